@@ -1,0 +1,63 @@
+// Lobby benchmarks: one frame (update and software render at 480 x 800), and
+// the start-up from nothing to the first rendered lobby frame.
+// Targets: a lobby frame under 2 ms; the first lobby frame under 0.5 s.
+#include "shell/Main.hpp"
+
+#include "platform/assets.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "platform/runtime.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+platform::HeadlessPlatform::Options benchOptions()
+{
+    platform::HeadlessPlatform::Options o;
+    o.assetDir = QUENMARA_ASSET_DIR;
+    o.dataDir = std::filesystem::temp_directory_path() / ("quenmara-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(o.dataDir);
+    return o;
+}
+
+void BM_LobbyFrame(benchmark::State& state)
+{
+    auto options = benchOptions();
+    platform::HeadlessPlatform hp(options);
+    hp.log().setEcho(false);
+    auto game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
+    hp.runtime().stage().addChild(game);
+    hp.frames(4 * platform::Runtime::kFramesPerSecond); // past the splash cover
+    hp.renderFrame();                                  // warm the raster caches
+    for (auto _ : state) {
+        hp.frames(1);
+        hp.renderFrame();
+    }
+    hp.runtime().stage().removeChild(game.get());
+    std::filesystem::remove_all(options.dataDir);
+}
+BENCHMARK(BM_LobbyFrame)->Unit(benchmark::kMillisecond);
+
+void BM_StartToFirstLobbyFrame(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto options = benchOptions();
+        platform::HeadlessPlatform hp(options);
+        hp.log().setEcho(false);
+        auto game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
+        hp.runtime().stage().addChild(game);
+        hp.frames(1);
+        hp.renderFrame();
+        state.PauseTiming();
+        hp.runtime().stage().removeChild(game.get());
+        game.reset();
+        std::filesystem::remove_all(options.dataDir);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartToFirstLobbyFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,371 @@
+#include "platform/desktop/desktop_platform.hpp"
+
+#include "platform/desktop/desktop_layout.hpp"
+#include "platform/desktop/sdl_audio.hpp"
+#include "platform/render/font_engine.hpp"
+#include "platform/render/renderer.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxStepsPerPass = 5;       // beyond this the game slows down instead of spiralling
+constexpr uint64_t kTitleFlashMs = 4000;  // how long a notification stays in the window title
+
+uint64_t freshSeed()
+{
+    std::random_device rd;
+    return (static_cast<uint64_t>(rd()) << 32) ^ rd();
+}
+
+std::string fmt(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+std::filesystem::path resolveDataDir(const std::filesystem::path& given)
+{
+    if (!given.empty()) return given;
+    return desktop::defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+} // namespace
+
+// --- services -------------------------------------------------------------
+
+void DesktopDevice::keepAwake() { SDL_DisableScreenSaver(); }
+
+void SdlDialog::showYesNo(const std::string& title, const std::string& message, const std::string& yesLabel,
+                          const std::string& noLabel, std::function<void(bool yes)> onClose)
+{
+    pending_.push_back({title, message, yesLabel, noLabel, std::move(onClose)});
+}
+
+bool SdlDialog::showPending(SDL_Window* parent, EventQueue& queue, Log& log)
+{
+    bool shown = false;
+    while (!pending_.empty()) {
+        Request r = std::move(pending_.front());
+        pending_.pop_front();
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, r.yes.c_str()},
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, r.no.c_str()},
+        };
+        SDL_MessageBoxData box{};
+        box.flags = SDL_MESSAGEBOX_INFORMATION;
+#if SDL_VERSION_ATLEAST(2, 0, 12)
+        box.flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+#endif
+        box.window = parent;
+        box.title = r.title.c_str();
+        box.message = r.message.c_str();
+        box.numbuttons = 2;
+        box.buttons = buttons;
+        int hit = -1;
+        if (SDL_ShowMessageBox(&box, &hit) != 0) {
+            log.debug(std::string("dialog: cannot show the box: ") + SDL_GetError());
+            hit = 0;
+        }
+        shown = true;
+        const bool yes = hit == 1;
+        log.debug("dialog: " + r.title + " -> " + (yes ? "yes" : "no"));
+        queue.post([onClose = std::move(r.onClose), yes] {
+            if (onClose) onClose(yes);
+        });
+    }
+    return shown;
+}
+
+void SdlUrlOpener::openUrl(const std::string& url, const std::string& target)
+{
+    log_.debug("open url: " + desktop::urlForLog(url) + (target.empty() ? "" : " (" + target + ")"));
+#if SDL_VERSION_ATLEAST(2, 0, 14)
+    if (SDL_OpenURL(url.c_str()) != 0) log_.debug(std::string("open url: failed: ") + SDL_GetError());
+#else
+    log_.debug("open url: this SDL cannot open addresses");
+#endif
+}
+
+// --- the platform -----------------------------------------------------------
+
+DesktopPlatform::SdlVideo::SdlVideo()
+{
+    // SDL keeps the screen saver off unless told otherwise; keepAwake decides.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A phone has no "click to focus": the first click on the window is a tap.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    }
+}
+
+DesktopPlatform::SdlVideo::~SdlVideo()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();
+}
+
+DesktopPlatform::DesktopPlatform(Options options, const AssetLibrary& assets, std::shared_ptr<FontEngine> fonts)
+    : options_(std::move(options)),
+      dataDir_(resolveDataDir(options_.dataDir)),
+      sounds_(SoundLibrary::fromDirectory(options_.assetDir / "sounds")),
+      random_(freshSeed()),
+      device_(options_.architecture),
+      social_(&log_),
+      urls_(log_),
+      assets_(assets),
+      fonts_(std::move(fonts)),
+      renderer_(std::make_unique<Renderer>(fonts_))
+{
+    audio_ = std::make_unique<SdlAudio>(sounds_, log_);
+    if (options_.mute) audio_->setGlobalVolume(0.0);
+    try {
+        openWindow();
+    } catch (...) {
+        if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        throw;
+    }
+    log_.debug("desktop: data in " + dataDir_.string() + (options_.mute ? ", muted" : "") +
+               (audio_->hasDevice() ? "" : ", no sound device"));
+}
+
+DesktopPlatform::~DesktopPlatform()
+{
+    canvas_.reset();
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void DesktopPlatform::openWindow()
+{
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+    const double scale = options_.scale.value_or(desktop::defaultWindowScale(usable.w, usable.h));
+    const int w = desktop::scaledLength(desktop::kDesignW, scale);
+    const int h = desktop::scaledLength(desktop::kDesignH, scale);
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, desktop::scaledLength(desktop::kDesignW, desktop::kScaleStep),
+                             desktop::scaledLength(desktop::kDesignH, desktop::kScaleStep));
+
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer_) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdlRenderer_, &info);
+    log_.debug("desktop: window " + std::to_string(w) + "x" + std::to_string(h) + " (scale " + fmt(scale) + ")" +
+               (options_.fullscreen ? " full screen" : "") + ", renderer " + (info.name ? info.name : "?") +
+               ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ", no vsync"));
+}
+
+Services DesktopPlatform::services()
+{
+    Services s;
+    s.audio = audio_.get();
+    s.calendar = &calendar_;
+    s.random = &random_;
+    s.device = &device_;
+    s.dialog = &dialog_;
+    s.notifications = &notifications_;
+    s.social = &social_;
+    s.urls = &urls_;
+    s.log = &log_;
+    s.assets = &assets_;
+    s.dataDir = dataDir_;
+    return s;
+}
+
+void DesktopPlatform::attach(Runtime& runtime)
+{
+    if (attached_) return;
+    attached_ = true;
+    // The platform outlives the runtime's frames: the pollers run only inside run().
+    runtime.addPoller([this, &runtime] { audio_->poll(runtime.nowMs(), runtime.queue()); });
+    runtime.addPoller([this, &runtime] {
+        for (const auto& n : notifications_.poll(calendar_.now(), runtime.queue())) announce(n);
+    });
+}
+
+void DesktopPlatform::run(Runtime& runtime)
+{
+    attach(runtime);
+    using Clock = std::chrono::steady_clock;
+    const double stepSec = 1.0 / Runtime::kFramesPerSecond;
+
+    auto last = Clock::now();
+    double pending = stepSec; // the first pass runs a frame and shows it
+    while (!device_.exitRequested()) {
+        if (!pumpEvents(runtime)) {
+            // Closing the window passes through the background, as leaving an
+            // app does on the phone, and one last frame lets the game save.
+            if (active_) runtime.postActivation(false);
+            runtime.step();
+            break;
+        }
+
+        const auto now = Clock::now();
+        pending += std::chrono::duration<double>(now - last).count();
+        last = now;
+        int steps = 0;
+        while (pending >= stepSec && steps < kMaxStepsPerPass && !device_.exitRequested()) {
+            runtime.step();
+            pending -= stepSec;
+            ++steps;
+        }
+        if (pending >= stepSec) pending = 0.0; // too far behind: drop the backlog
+        if (device_.exitRequested()) break;
+
+        if (steps > 0) present(runtime.stage());
+        updateTitle();
+
+        if (dialog_.pending() > 0 && dialog_.showPending(window_, runtime.queue(), log_)) {
+            // The box took the focus for a moment; that is not the app going to the background.
+            SDL_PumpEvents();
+            SDL_FlushEvent(SDL_WINDOWEVENT);
+            last = Clock::now(); // the time spent in the box is not game time
+            continue;
+        }
+        if (steps == 0) {
+            // With vsync the present paces the loop; without it (or between
+            // refreshes of a fast display) wait for the next frame.
+            const double waitMs = (stepSec - pending) * 1000.0;
+            SDL_Delay(static_cast<Uint32>(std::max(1.0, waitMs)));
+        }
+    }
+}
+
+bool DesktopPlatform::pumpEvents(Runtime& runtime)
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touches also arrive as mouse events; they are handled as fingers.
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                tapAt(runtime, e.button.x, e.button.y);
+            }
+            break;
+        case SDL_FINGERDOWN: {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            tapAt(runtime, e.tfinger.x * ww, e.tfinger.y * wh);
+            break;
+        }
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            const SDL_Keycode code = e.key.keysym.sym;
+            const bool back = code == SDLK_ESCAPE || code == SDLK_BACKSPACE || code == SDLK_AC_BACK;
+            KeyEvent key;
+            key.key = back ? Key::Back : Key::Other;
+            key.code = static_cast<int>(code);
+            runtime.postKey(key);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !active_) {
+                active_ = true;
+                runtime.postActivation(true);
+            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && active_) {
+                active_ = false;
+                runtime.postActivation(false);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+void DesktopPlatform::tapAt(Runtime& runtime, double windowX, double windowY)
+{
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Point p = desktop::windowToDesign(windowX, windowY, ww, wh);
+#ifndef NDEBUG
+    log_.debug("tap: window " + fmt(windowX) + "," + fmt(windowY) + " of " + std::to_string(ww) + "x" +
+               std::to_string(wh) + " -> design " + fmt(p.x) + "," + fmt(p.y));
+#endif
+    runtime.postTap(p);
+}
+
+void DesktopPlatform::ensureCanvas()
+{
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
+        SDL_GetWindowSize(window_, &w, &h);
+    }
+    if (canvas_ && w == drawableW_ && h == drawableH_) return;
+    drawableW_ = w;
+    drawableH_ = h;
+    const double scale = desktop::canvasScale(w, h);
+    if (canvas_ && scale == canvasScale_) return;
+
+    const int cw = desktop::scaledLength(desktop::kDesignW, scale);
+    const int ch = desktop::scaledLength(desktop::kDesignH, scale);
+    canvas_ = std::make_unique<Canvas>(cw, ch);
+    if (canvasScale_ != 0.0) renderer_->clearCache(); // art rasterised for the old scale
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cw, ch);
+    if (!texture_) throw std::runtime_error(std::string("cannot create the screen texture: ") + SDL_GetError());
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    canvasScale_ = scale;
+    log_.debug("desktop: drawing " + std::to_string(cw) + "x" + std::to_string(ch) + " (scale " + fmt(scale) +
+               ") for " + std::to_string(w) + "x" + std::to_string(h) + " pixels");
+}
+
+void DesktopPlatform::present(const Stage& stage)
+{
+    ensureCanvas();
+    renderer_->render(stage, canvas_->surface(), canvasScale_, canvasScale_);
+
+    // cairo's ARGB32 is SDL's ARGB8888 on every byte order (one native 32-bit
+    // word); data() flushes cairo's pending drawing.
+    SDL_UpdateTexture(texture_, nullptr, canvas_->data(), canvas_->stride());
+    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+    SDL_RenderClear(sdlRenderer_);
+    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr); // exact fit: the whole window
+    SDL_RenderPresent(sdlRenderer_);
+}
+
+void DesktopPlatform::announce(const LocalNotification& n)
+{
+    log_.debug("notification: " + n.title + ": " + n.body);
+    const std::string flash = options_.title + " \xE2\x80\x94 " + n.title;
+    SDL_SetWindowTitle(window_, flash.c_str());
+#if SDL_VERSION_ATLEAST(2, 0, 16)
+    SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
+#endif
+    titleRestoreAtMs_ = SDL_GetTicks64() + kTitleFlashMs;
+}
+
+void DesktopPlatform::updateTitle()
+{
+    if (titleRestoreAtMs_ != 0 && SDL_GetTicks64() >= titleRestoreAtMs_) {
+        SDL_SetWindowTitle(window_, options_.title.c_str());
+        titleRestoreAtMs_ = 0;
+    }
+}
+
+} // namespace platform

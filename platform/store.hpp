@@ -1,0 +1,102 @@
+#pragma once
+// Persistent key-value store with typed values (number, text, date-time) and
+// an explicit flush. Reading a key that was never written gives an absent value.
+#include "platform/datetime.hpp"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Log;
+
+// One stored value. Numbers are 64-bit floating point, as the profile keeps them.
+class StoreValue {
+public:
+    enum class Kind { Absent, Number, Text, Date };
+
+    StoreValue() = default;
+    static StoreValue number(double v);
+    static StoreValue text(std::string v);
+    static StoreValue date(DateTime v);
+
+    Kind kind() const { return kind_; }
+    bool absent() const { return kind_ == Kind::Absent; }
+    bool isNumber() const { return kind_ == Kind::Number; }
+    bool isText() const { return kind_ == Kind::Text; }
+    bool isDate() const { return kind_ == Kind::Date; }
+    // Accessors return a neutral value (0, "", epoch) for another kind.
+    double asNumber() const { return kind_ == Kind::Number ? number_ : 0.0; }
+    const std::string& asText() const { return text_; }
+    DateTime asDate() const { return kind_ == Kind::Date ? date_ : DateTime{}; }
+
+    friend bool operator==(const StoreValue&, const StoreValue&) = default;
+
+private:
+    Kind kind_ = Kind::Absent;
+    double number_ = 0.0;
+    std::string text_;
+    DateTime date_{};
+};
+
+// The store as the game sees it.
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+    virtual StoreValue get(const std::string& key) const = 0;
+    virtual void set(const std::string& key, StoreValue value) = 0;
+    virtual void remove(const std::string& key) = 0;
+    // Writes the current contents to storage. Returns false when the write failed
+    // (the contents stay in memory and the next flush tries again).
+    virtual bool flush() = 0;
+    virtual std::vector<std::string> keys() const = 0;
+};
+
+// A store kept as a small JSON file `<dir>/<name>.json`.
+// Flush writes a temporary file, fsyncs it, keeps the previous file as
+// `<name>.json.bak` and renames the temporary file into place, so an
+// interrupted write always leaves a readable copy. Opening reads the file, else
+// the previous copy, else starts empty; each fallback writes a debug line.
+// Opening writes nothing.
+class FileStore final : public KeyValueStore {
+public:
+    FileStore(std::filesystem::path dir, std::string name, Log& log);
+
+    StoreValue get(const std::string& key) const override;
+    void set(const std::string& key, StoreValue value) override;
+    void remove(const std::string& key) override;
+    bool flush() override;
+    std::vector<std::string> keys() const override;
+
+    int flushCount() const { return flushCount_; }
+    std::filesystem::path filePath() const;
+    std::filesystem::path backupPath() const;
+    std::filesystem::path tempPath() const;
+
+    // Test hook: makes flush stop right after step `step` of the write sequence,
+    // leaving the files as a killed process would (0 turns it off). Steps:
+    // 1 directory exists, 2 temp file created, 3 half the temp file written,
+    // 4 temp file complete and synced, 5 old file moved to the backup,
+    // 6 temp file renamed into place, 7 directory synced.
+    void setInterruptAfterStepForTest(int step) { interruptAfterStep_ = step; }
+    static constexpr int kFlushSteps = 7;
+
+private:
+    // Loads `file` into values_ when it holds a valid store (entries it had to
+    // skip go to `notes`); otherwise leaves values_ alone and puts "missing" or
+    // why the file is unreadable in `reason`.
+    bool load(const std::filesystem::path& file, std::string& reason, std::vector<std::string>& notes);
+    bool writeTemp(const std::string& text);
+    bool interruptedAfter(int step);
+
+    std::filesystem::path dir_;
+    std::string name_;
+    Log& log_;
+    std::map<std::string, StoreValue> values_;
+    int flushCount_ = 0;
+    int interruptAfterStep_ = 0;
+};
+
+} // namespace platform

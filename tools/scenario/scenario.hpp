@@ -1,0 +1,80 @@
+#pragma once
+// The scenario driver: runs the real game on the headless backend from a
+// script, one step per line (see tools/README.md). Used by the end-to-end tests
+// and by the benchmarks.
+#include "platform/datetime.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "platform/store.hpp"
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shell {
+class Main;
+}
+
+namespace scenario {
+
+// A value in a script: a number, a text in double quotes or a date-time.
+struct Value {
+    platform::StoreValue store;
+    std::string raw;
+};
+
+// Splits a line into words; double-quoted words keep their blanks and take
+// \" \\ \n escapes. Returns false when a quote is not closed.
+bool tokenize(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted);
+
+class Runner {
+public:
+    struct Options {
+        std::filesystem::path dataDir;
+        std::filesystem::path assetDir;
+        std::filesystem::path scriptDir; // relative screenshot paths start here
+        bool fresh = false;              // empty the data folder first
+        bool echoLog = false;            // copy debug lines to standard error
+        std::ostream* out = nullptr;     // failures and dumps
+    };
+
+    explicit Runner(Options options);
+    ~Runner();
+
+    // Runs a whole script; returns the number of failed steps.
+    int run(std::istream& script);
+    // Runs one line; blank lines and # comments are no steps. Returns false on failure.
+    bool runLine(int lineNumber, const std::string& line);
+
+    int passed() const { return passed_; }
+    int failed() const { return failed_; }
+    bool started() const { return static_cast<bool>(platform_); }
+    platform::HeadlessPlatform& platform() { return *platform_; }
+    shell::Main& game() { return *game_; }
+    // Resolves a dotted path from the game's root.
+    platform::DisplayObject* find(const std::string& path) const;
+    // The scene below an object as text (names, kinds, visibility, frames, texts).
+    std::string dump(const platform::DisplayObject& root) const;
+    // The screen lying on the ad manager: "lobby", "game1", ...
+    std::string currentScreen() const;
+
+private:
+    bool step(const std::vector<std::string>& words, const std::vector<bool>& quoted, std::string& error);
+    bool stepBeforeStart(const std::vector<std::string>& words, const std::vector<bool>& quoted, std::string& error);
+    bool expect(const std::vector<std::string>& words, const std::vector<bool>& quoted, std::string& error);
+    bool tap(const std::string& path, std::string& error);
+    bool start(std::string& error);
+    std::optional<Value> parseValue(const std::string& word, bool quoted) const;
+
+    Options options_;
+    platform::HeadlessPlatform::Options platformOptions_;
+    std::unique_ptr<platform::HeadlessPlatform> platform_;
+    std::shared_ptr<shell::Main> game_;
+    std::vector<double> pendingDraws_;
+    int passed_ = 0;
+    int failed_ = 0;
+};
+
+} // namespace scenario
