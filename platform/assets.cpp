@@ -5,6 +5,7 @@
 #include "platform/render/font_engine.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -157,10 +158,10 @@ private:
         rd.requireObject(actions, "actions");
         for (auto it = actions.begin(); it != actions.end(); ++it) {
             std::string p = R::join("actions", it.key());
-            int frame = frameRef(it.key().find_first_not_of("0123456789") == std::string::npos && !it.key().empty()
-                                     ? Json(std::stoi(it.key()))
-                                     : Json(it.key()),
-                                 rd, p, fr);
+            // A key is a frame number or a label.
+            const std::string& k = it.key();
+            bool digits = !k.empty() && k.size() < 10 && k.find_first_not_of("0123456789") == std::string::npos;
+            int frame = frameRef(digits ? Json(std::atoi(k.c_str())) : Json(k), rd, p, fr);
             Timeline::Action a;
             if (it->is_string()) {
                 if (rd.string(*it, p) != "stop") rd.fail(p, "expected \"stop\", {\"gotoAndPlay\": f} or {\"gotoAndStop\": f}");

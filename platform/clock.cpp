@@ -21,6 +21,13 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
     return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
+int daysInMonth(int y, int m)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
 void civilFromDays(int64_t z, int& y, int& m, int& d)
 {
     z += 719468;
@@ -97,13 +104,28 @@ DateTime VirtualCalendar::fromLocal(const CalendarFields& f) const { return utcF
 
 bool parseDateTimeText(const std::string& text, CalendarFields& out)
 {
+    // Exactly the shape below: fixed-width digits, nothing before or after, and
+    // a day that exists in its month.
+    static constexpr char kShape[] = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != sizeof kShape - 1) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
+    }
+    auto num = [&text](size_t at, size_t len) {
+        int v = 0;
+        for (size_t i = at; i < at + len; ++i) v = v * 10 + (text[i] - '0');
+        return v;
+    };
     CalendarFields f;
-    char tail = 0;
-    int n = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &f.year, &f.month, &f.day, &f.hour, &f.minute,
-                        &f.second, &tail);
-    if (n != 6) return false;
-    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31 || f.hour > 23 || f.minute > 59 || f.second > 60 ||
-        f.hour < 0 || f.minute < 0 || f.second < 0) {
+    f.year = num(0, 4);
+    f.month = num(5, 2);
+    f.day = num(8, 2);
+    f.hour = num(11, 2);
+    f.minute = num(14, 2);
+    f.second = num(17, 2);
+    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > daysInMonth(f.year, f.month) || f.hour > 23 ||
+        f.minute > 59 || f.second > 60) {
         return false;
     }
     out = f;

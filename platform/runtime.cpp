@@ -35,7 +35,7 @@ void Runtime::step()
 
     auto snapshot = enterFrames_;
     for (auto& e : snapshot) {
-        if (*e.handler) (*e.handler)();
+        if (!e.slot->removed) e.slot->fn();
     }
 
     advanceTimelines();
@@ -73,14 +73,14 @@ KeyValueStore& Runtime::store(const std::string& name)
 void Runtime::addEnterFrame(const DisplayObject::Ptr& object, const std::string& key, std::function<void()> handler)
 {
     if (hasEnterFrame(object.get(), key)) return;
-    enterFrames_.push_back({object, key, std::make_shared<std::function<void()>>(std::move(handler))});
+    enterFrames_.push_back({object, key, std::make_shared<Slot<std::function<void()>>>(Slot<std::function<void()>>{std::move(handler)})});
 }
 
 void Runtime::removeEnterFrame(const DisplayObject* object, const std::string& key)
 {
     for (auto it = enterFrames_.begin(); it != enterFrames_.end(); ++it) {
         if (it->object.get() == object && it->key == key) {
-            *it->handler = nullptr;
+            it->slot->removed = true;
             enterFrames_.erase(it);
             return;
         }
@@ -102,7 +102,7 @@ void Runtime::addApp(std::vector<AppListener<Fn>>& list, std::weak_ptr<void> own
     for (auto& l : list) {
         if (l.ownerId == id && l.key == key) return;
     }
-    list.push_back({std::move(owner), id, key, std::make_shared<Fn>(std::move(handler))});
+    list.push_back({std::move(owner), id, key, std::make_shared<Slot<Fn>>(Slot<Fn>{std::move(handler)})});
 }
 
 template <class Fn>
@@ -110,7 +110,7 @@ void Runtime::removeApp(std::vector<AppListener<Fn>>& list, const void* owner, c
 {
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->ownerId == owner && it->key == key) {
-            *it->handler = nullptr;
+            it->slot->removed = true;
             list.erase(it);
             return;
         }
@@ -165,8 +165,8 @@ void Runtime::dispatchKey(KeyEvent event)
     auto snapshot = keyListeners_;
     for (auto& l : snapshot) {
         auto owner = l.owner.lock();
-        if (!owner || !*l.handler) continue;
-        (*l.handler)(event);
+        if (!owner || l.slot->removed) continue;
+        l.slot->fn(event);
     }
 }
 
@@ -175,8 +175,8 @@ void Runtime::dispatchActivation(bool active)
     auto snapshot = active ? activateListeners_ : deactivateListeners_;
     for (auto& l : snapshot) {
         auto owner = l.owner.lock();
-        if (!owner || !*l.handler) continue;
-        (*l.handler)();
+        if (!owner || l.slot->removed) continue;
+        l.slot->fn();
     }
 }
 

@@ -113,16 +113,23 @@ public:
     void addPoller(std::function<void()> poller) { pollers_.push_back(std::move(poller)); }
 
 private:
+    // A registered handler. Dispatches hold the slots they call, so a listener
+    // removed during a dispatch (even by itself) stays intact until it ends;
+    // `removed` makes the dispatch skip it.
+    template <class Fn> struct Slot {
+        Fn fn;
+        bool removed = false;
+    };
     struct EnterFrame {
         DisplayObject::Ptr object;
         std::string key;
-        std::shared_ptr<std::function<void()>> handler;
+        std::shared_ptr<Slot<std::function<void()>>> slot;
     };
     template <class Fn> struct AppListener {
         std::weak_ptr<void> owner;
         const void* ownerId;
         std::string key;
-        std::shared_ptr<Fn> handler;
+        std::shared_ptr<Slot<Fn>> slot;
     };
     template <class Fn>
     static void addApp(std::vector<AppListener<Fn>>& list, std::weak_ptr<void> owner, const std::string& key,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace platform {
 
@@ -63,14 +64,14 @@ bool DisplayObject::takesTaps() const
 void DisplayObject::addListener(EventType type, const std::string& key, EventHandler handler)
 {
     if (hasListener(type, key)) return;
-    listeners_.push_back({type, key, std::make_shared<EventHandler>(std::move(handler))});
+    listeners_.push_back({type, key, std::make_shared<Slot>(Slot{std::move(handler)})});
 }
 
 void DisplayObject::removeListener(EventType type, const std::string& key)
 {
     for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
         if (it->type == type && it->key == key) {
-            *it->handler = nullptr; // a dispatch in progress skips it
+            it->slot->removed = true; // a dispatch in progress skips it
             listeners_.erase(it);
             return;
         }
@@ -80,7 +81,7 @@ void DisplayObject::removeListener(EventType type, const std::string& key)
 void DisplayObject::removeAllListeners(EventType type)
 {
     for (auto& l : listeners_) {
-        if (l.type == type) *l.handler = nullptr;
+        if (l.type == type) l.slot->removed = true;
     }
     std::erase_if(listeners_, [type](const Listener& l) { return l.type == type; });
 }
@@ -96,33 +97,41 @@ bool DisplayObject::hasListeners(EventType type) const
     return std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& l) { return l.type == type; });
 }
 
-void DisplayObject::dispatchOwn(Event& event)
+std::vector<std::shared_ptr<DisplayObject::Slot>> DisplayObject::slotsFor(EventType type) const
 {
-    std::vector<std::shared_ptr<EventHandler>> snapshot;
+    std::vector<std::shared_ptr<Slot>> out;
     for (auto& l : listeners_) {
-        if (l.type == event.type) snapshot.push_back(l.handler);
+        if (l.type == type) out.push_back(l.slot);
     }
-    if (snapshot.empty()) return;
+    return out;
+}
+
+void DisplayObject::callSlots(const std::vector<std::shared_ptr<Slot>>& slots, Event& event)
+{
+    if (slots.empty()) return;
     auto keep = shared_from_this();
-    for (auto& h : snapshot) {
-        if (*h) {
-            event.currentTarget = this;
-            (*h)(event);
-        }
+    for (auto& s : slots) {
+        if (s->removed) continue;
+        event.currentTarget = this;
+        s->fn(event);
     }
 }
+
+void DisplayObject::dispatchOwn(Event& event) { callSlots(slotsFor(event.type), event); }
 
 void DisplayObject::setStage(Stage* s) { stage_ = s; }
 
 void bubble(DisplayObject& target, Event& event)
 {
-    std::vector<DisplayObject::Ptr> path;
+    // Every listener along the path is taken before the first one runs, so a
+    // listener added to an ancestor during the dispatch waits for the next event.
+    std::vector<std::pair<DisplayObject::Ptr, std::vector<std::shared_ptr<DisplayObject::Slot>>>> path;
     for (DisplayObject* o = &target; o != nullptr; o = o->parent()) {
-        path.push_back(o->shared_from_this());
+        path.emplace_back(o->shared_from_this(), o->slotsFor(event.type));
     }
     event.target = &target;
-    for (auto& o : path) {
-        o->dispatchOwn(event);
+    for (auto& [o, slots] : path) {
+        o->callSlots(slots, event);
     }
 }
 
@@ -132,6 +141,7 @@ Container::~Container()
 {
     for (auto& c : children_) {
         c->parent_ = nullptr;
+        if (c->stage_ != nullptr) c->setStage(nullptr); // only when the stage itself goes
     }
 }
 
@@ -471,7 +481,9 @@ Hit hitObject(const DisplayObject& obj, Point parentPoint)
     if (dynamic_cast<const ReelWindow*>(&obj) != nullptr) {
         return obj.localBounds().contains(parentPoint) ? Hit{HitKind::Unclaimed, nullptr} : Hit{};
     }
-    Point p = obj.localMatrix().inverted().apply(parentPoint);
+    const Matrix m = obj.localMatrix();
+    if (m.a * m.d - m.b * m.c == 0.0) return {}; // scaled to nothing: covers no point
+    Point p = m.inverted().apply(parentPoint);
     if (dynamic_cast<const TextField*>(&obj) != nullptr) return {};
     if (auto* shape = dynamic_cast<const Shape*>(&obj)) {
         return shape->localBounds().contains(p) ? Hit{HitKind::Unclaimed, nullptr} : Hit{};

@@ -155,14 +155,24 @@ public:
 
 protected:
     friend class Container;
+    friend void bubble(DisplayObject& target, Event& event);
     virtual void setStage(Stage* s);
 
 private:
+    // A registered handler. A dispatch holds the slots it will call, so a
+    // handler removed during the dispatch (even by itself) stays intact until the
+    // dispatch ends; `removed` makes the dispatch skip it.
+    struct Slot {
+        EventHandler fn;
+        bool removed = false;
+    };
     struct Listener {
         EventType type;
         std::string key;
-        std::shared_ptr<EventHandler> handler; // null once removed
+        std::shared_ptr<Slot> slot;
     };
+    std::vector<std::shared_ptr<Slot>> slotsFor(EventType type) const;
+    void callSlots(const std::vector<std::shared_ptr<Slot>>& slots, Event& event);
 
     std::string name_;
     std::string libraryName_;

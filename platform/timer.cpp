@@ -19,7 +19,7 @@ void Timer::onTick(const std::string& key, Handler handler)
     for (auto& l : listeners_) {
         if (l.key == key) return;
     }
-    listeners_.push_back({key, std::make_shared<Handler>(std::move(handler)), {}, false});
+    listeners_.push_back({key, std::make_shared<Slot>(Slot{std::move(handler)}), {}, false, nullptr});
 }
 
 void Timer::onTick(const std::string& key, Handler handler, std::weak_ptr<void> owner)
@@ -27,21 +27,29 @@ void Timer::onTick(const std::string& key, Handler handler, std::weak_ptr<void> 
     for (auto& l : listeners_) {
         if (l.key == key) return;
     }
-    if (running_) {
-        if (auto p = owner.lock()) pins_.push_back(p);
-    }
-    listeners_.push_back({key, std::make_shared<Handler>(std::move(handler)), std::move(owner), true});
+    std::shared_ptr<void> pin = running_ ? owner.lock() : nullptr;
+    listeners_.push_back({key, std::make_shared<Slot>(Slot{std::move(handler)}), std::move(owner), true, std::move(pin)});
 }
 
 void Timer::removeTick(const std::string& key)
 {
     for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
         if (it->key == key) {
-            *it->handler = nullptr;
+            it->slot->removed = true;
+            auto pin = std::move(it->pin); // released after the list is consistent again
             listeners_.erase(it);
             return;
         }
     }
+}
+
+std::vector<std::shared_ptr<void>> Timer::unpin()
+{
+    std::vector<std::shared_ptr<void>> pins;
+    for (auto& l : listeners_) {
+        if (l.pin) pins.push_back(std::move(l.pin));
+    }
+    return pins;
 }
 
 void Timer::start()
@@ -51,9 +59,7 @@ void Timer::start()
     running_ = true;
     dueUs_ = scheduler_.nowUs() + toUs(delayMs_);
     for (auto& l : listeners_) {
-        if (l.owned) {
-            if (auto p = l.owner.lock()) pins_.push_back(p);
-        }
+        if (l.owned) l.pin = l.owner.lock();
     }
     scheduler_.add(shared_from_this());
 }
@@ -62,8 +68,7 @@ void Timer::stop()
 {
     if (!running_) return;
     running_ = false;
-    auto pins = std::move(pins_); // released after the scheduler lets go
-    pins_.clear();
+    auto pins = unpin(); // released after the scheduler lets go
     scheduler_.remove(this);
 }
 
@@ -82,29 +87,36 @@ void Timer::fire()
     bool last = repeat_ > 0 && count_ >= repeat_;
     dueUs_ += toUs(delayMs_);
     std::vector<Listener> snapshot = listeners_;
+    std::vector<std::shared_ptr<void>> pins;
     if (last) {
         // Ends before the listeners run, so a listener may start it again.
         running_ = false;
-        auto pins = std::move(pins_);
-        pins_.clear();
+        pins = unpin();
         scheduler_.remove(this);
-        for (auto& l : snapshot) {
-            if (!*l.handler) continue;
-            if (l.owned && l.owner.expired()) continue;
-            (*l.handler)(*this);
-        }
-        return;
     }
     for (auto& l : snapshot) {
-        if (!*l.handler) continue;
+        if (l.slot->removed) continue;
         if (l.owned && l.owner.expired()) continue;
-        (*l.handler)(*this);
+        l.slot->fn(*this);
     }
 }
 
 std::shared_ptr<Timer> TimerScheduler::create(double delayMs, int repeatCount)
 {
     return std::make_shared<Timer>(*this, delayMs, repeatCount);
+}
+
+TimerScheduler::~TimerScheduler()
+{
+    // Timers still held elsewhere end stopped and let go of their owners, so
+    // that a later stop() on them is harmless.
+    auto running = std::move(running_);
+    running_.clear();
+    std::vector<std::shared_ptr<void>> pins;
+    for (auto& t : running) {
+        t->running_ = false;
+        for (auto& p : t->unpin()) pins.push_back(std::move(p));
+    }
 }
 
 void TimerScheduler::add(const std::shared_ptr<Timer>& t)

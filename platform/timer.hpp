@@ -4,7 +4,8 @@
 // reset() stops and sets the count to 0; a timer that ran out of repeats starts
 // again from 0. Several ticks fire in one frame when due, in due order. A
 // running timer is kept alive by its scheduler and keeps the owners of its
-// listeners alive; a stopped one holds them only weakly.
+// listeners alive; a stopped one holds them only weakly. A timer that outlives
+// its scheduler ends stopped; it must not be started again.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,13 +41,22 @@ public:
 
 private:
     friend class TimerScheduler;
+    // A registered handler; a tick holds the slots it calls, so a listener
+    // removed during the tick (even by itself) stays intact until the tick ends.
+    struct Slot {
+        Handler fn;
+        bool removed = false;
+    };
     struct Listener {
         std::string key;
-        std::shared_ptr<Handler> handler;
+        std::shared_ptr<Slot> slot;
         std::weak_ptr<void> owner;
         bool owned = false;
+        std::shared_ptr<void> pin; // the owner, held while the timer runs
     };
     void fire();
+    // Takes the owners' pins out of the listeners (released by the caller).
+    std::vector<std::shared_ptr<void>> unpin();
 
     TimerScheduler& scheduler_;
     double delayMs_;
@@ -56,13 +66,15 @@ private:
     int64_t dueUs_ = 0;
     uint64_t startSeq_ = 0;
     std::vector<Listener> listeners_;
-    std::vector<std::shared_ptr<void>> pins_;
 };
 
 // Owns the running timers and fires the due ones.
 class TimerScheduler {
 public:
     explicit TimerScheduler(const int64_t& nowUs) : nowUs_(nowUs) {}
+    ~TimerScheduler();
+    TimerScheduler(const TimerScheduler&) = delete;
+    TimerScheduler& operator=(const TimerScheduler&) = delete;
     std::shared_ptr<Timer> create(double delayMs, int repeatCount);
     // Fires every tick that is due at the current time, in due order (ties in
     // start order).

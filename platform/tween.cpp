@@ -87,7 +87,8 @@ Tween& TweenEngine::to(const std::shared_ptr<DisplayObject>& target, double seco
 void TweenEngine::killTweensOf(const DisplayObject* target)
 {
     for (auto& t : tweens_) {
-        if (t->target_.get() == target) t->alive_ = false;
+        // One that reached its end this frame has ended: its completion still comes.
+        if (t->target_.get() == target && !t->done_) t->alive_ = false;
     }
 }
 

@@ -12,13 +12,14 @@ namespace {
 // Groups a run of digits from the right.
 std::string groupDigits(const std::string& digits)
 {
-    std::string text = digits;
-    std::string tail;
-    while (text.size() > 3) {
-        tail = "," + text.substr(text.size() - 3) + tail;
-        text.erase(text.size() - 3);
+    std::string out;
+    out.reserve(digits.size() + digits.size() / 3);
+    size_t lead = digits.size() % 3;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (i + 3 - lead) % 3 == 0) out.push_back(',');
+        out.push_back(digits[i]);
     }
-    return text + tail;
+    return out;
 }
 } // namespace
 

@@ -237,9 +237,12 @@ void DesktopPlatform::run(Runtime& runtime)
         updateTitle();
 
         if (dialog_.pending() > 0 && dialog_.showPending(window_, runtime.queue(), log_)) {
-            // The box took the focus for a moment; that is not the app going to the background.
+            // The box took the focus for a moment, which is not the app going to
+            // the background, and the key or click that closed it is not the game's.
             SDL_PumpEvents();
             SDL_FlushEvent(SDL_WINDOWEVENT);
+            SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+            SDL_FlushEvents(SDL_FINGERDOWN, SDL_FINGERMOTION);
             last = Clock::now(); // the time spent in the box is not game time
             continue;
         }
@@ -352,7 +355,7 @@ void DesktopPlatform::present(const Stage& stage)
 void DesktopPlatform::announce(const LocalNotification& n)
 {
     log_.debug("notification: " + n.title + ": " + n.body);
-    const std::string flash = options_.title + " \xE2\x80\x94 " + n.title;
+    const std::string flash = options_.title + " - " + n.title;
     SDL_SetWindowTitle(window_, flash.c_str());
 #if SDL_VERSION_ATLEAST(2, 0, 16)
     SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);

@@ -248,21 +248,23 @@ void Renderer::drawContent(const DisplayObject& o, const Matrix& parent, const M
         double top = (tf->boxHeight() - img->height) / 2.0;
         Matrix toDevice = m * translate(left, top) * scaling(1.0 / scale, 1.0 / scale) *
                           translate(-img->originX, -img->originY);
+        // Unscaled text always lands on whole pixels: sharp glyphs matter more than sub-pixel motion.
         drawImage(img->pattern, cairo_image_surface_get_width(img->surface),
-                  cairo_image_surface_get_height(img->surface), toDevice, alpha, crisp);
+                  cairo_image_surface_get_height(img->surface), toDevice, alpha, crisp, true);
     } else if (auto* c = dynamic_cast<const Container*>(&o)) {
         for (const auto& k : c->children()) drawObject(*k, m, alpha, crisp);
     }
 }
 
-void Renderer::drawImage(cairo_pattern_t* pattern, int w, int h, const Matrix& toDevice, double alpha, bool crisp)
+void Renderer::drawImage(cairo_pattern_t* pattern, int w, int h, const Matrix& toDevice, double alpha, bool crisp,
+                         bool snap)
 {
     Matrix d = toDevice;
     bool unscaled = std::abs(d.a - 1.0) < kEps && std::abs(d.d - 1.0) < kEps && std::abs(d.b) < kEps &&
                     std::abs(d.c) < kEps;
     bool aligned = unscaled && std::abs(d.tx - std::round(d.tx)) < 1e-3 && std::abs(d.ty - std::round(d.ty)) < 1e-3;
     cairo_filter_t filter = CAIRO_FILTER_BILINEAR;
-    if (aligned || (crisp && unscaled)) {
+    if (aligned || ((crisp || snap) && unscaled)) {
         d = {1, 0, 0, 1, std::round(d.tx), std::round(d.ty)};
         filter = CAIRO_FILTER_NEAREST;
     } else if (crisp) {
@@ -277,11 +279,12 @@ void Renderer::drawImage(cairo_pattern_t* pattern, int w, int h, const Matrix& t
     cairo_identity_matrix(cr_);
     cairo_set_source(cr_, pattern);
     if (alpha >= 1.0) {
-        if (unscaled) {
+        if (filter == CAIRO_FILTER_NEAREST && unscaled) {
+            // Whole pixels: the plainest composite.
             cairo_rectangle(cr_, d.tx, d.ty, w, h);
             cairo_fill(cr_);
         } else {
-            cairo_paint(cr_);
+            cairo_paint(cr_); // bounded by the image; a rectangle would fade its edges twice
         }
     } else {
         cairo_paint_with_alpha(cr_, alpha);

@@ -71,7 +71,11 @@ private:
     void drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool crisp, const Matrix* local = nullptr);
     void drawContent(const DisplayObject& o, const Matrix& parent, const Matrix& m, double alpha, bool crisp);
     void drawReel(const ReelWindow& w, const Matrix& parent, double alpha, bool crisp);
-    void drawImage(cairo_pattern_t* pattern, int w, int h, const Matrix& toDevice, double alpha, bool crisp);
+    // Composites an image. Pixel-aligned unscaled draws use nearest filtering,
+    // others bilinear; `crisp` (a reel without smoothing) is nearest always, and
+    // `snap` rounds an unscaled draw to whole pixels.
+    void drawImage(cairo_pattern_t* pattern, int w, int h, const Matrix& toDevice, double alpha, bool crisp,
+                   bool snap = false);
     Rect deviceExtent(const DisplayObject& o, const Matrix& parent, const Matrix* local = nullptr) const;
     void prune();
 

@@ -72,7 +72,7 @@ void measure(ArtPrimitive& p, cairo_t* cr)
         body = p.textBox;
         // Glyphs may reach a little past the advance box (italic overhang,
         // outlines): leave room for them.
-        body = expand(body, (p.outline ? p.outline->width : 0.0) + p.format.size * 0.1);
+        body = expand(body, (p.outline ? p.outline->width : 0.0) + p.format.size * 0.1 + body.w * 0.02 + 1.0);
         break;
     case ArtPrimitive::Kind::Group: {
         Rect inner{};
@@ -168,8 +168,19 @@ void paintLabel(cairo_t* cr, const ArtPrimitive& p, const FontEngine& fonts, dou
     if (p.format.align == TextFormat::Align::Center) left -= img->width / 2.0;
     if (p.format.align == TextFormat::Align::Right) left -= img->width;
     cairo_save(cr);
-    cairo_translate(cr, left, p.y);
-    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double dx = left, dy = p.y;
+    cairo_user_to_device(cr, &dx, &dy);
+    if (m.xy == 0.0 && m.yx == 0.0 && m.xx > 0.0 && m.yy > 0.0) {
+        // Axis-aligned: start the text on a whole pixel so it stays sharp.
+        cairo_identity_matrix(cr);
+        cairo_translate(cr, std::round(dx), std::round(dy));
+        cairo_scale(cr, m.xx / scale, m.yy / scale);
+    } else {
+        cairo_translate(cr, left, p.y);
+        cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+    }
     cairo_set_source_surface(cr, img->surface, -img->originX, -img->originY);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
     cairo_paint_with_alpha(cr, alpha);

@@ -174,6 +174,19 @@ TEST(SceneStageEvents, AddedAndRemovedReachEveryDescendant)
     EXPECT_EQ(leaf->stage(), nullptr);
 }
 
+TEST(SceneStageEvents, ChildrenKeptAfterTheStageGoesAreOffStage)
+{
+    auto stage = std::make_shared<Stage>(480, 800);
+    auto outer = container("outer"), inner = container("inner");
+    outer->addChild(inner);
+    stage->addChild(outer);
+    ASSERT_TRUE(inner->onStage());
+    stage.reset();
+    EXPECT_EQ(outer->parent(), nullptr);
+    EXPECT_FALSE(outer->onStage());
+    EXPECT_FALSE(inner->onStage());
+}
+
 // ------------------------------------------------------------------ listeners
 
 TEST(SceneListeners, SameKeyTwiceIsOneRegistration)

@@ -74,7 +74,9 @@ TEST_F(Timers, TickCountFollowsElapsedTimeEvenBelowOneFrame)
             auto expected = static_cast<int>(nowUs / static_cast<int64_t>(delayMs * 1000));
             ASSERT_EQ(ticks, expected) << "delay " << delayMs << " frame " << f;
         }
-        if (delayMs < 1000.0 / 60.0) EXPECT_GT(maxPerFrame, 1) << delayMs;
+        if (delayMs < 1000.0 / 60.0) {
+            EXPECT_GT(maxPerFrame, 1) << delayMs;
+        }
         t->stop();
     }
 }
@@ -242,6 +244,21 @@ TEST_F(Timers, RunningTimerKeepsListenerOwnersAliveStoppedOneDoesNot)
     t->stop();
     EXPECT_TRUE(weak3.expired());
     EXPECT_TRUE(weak4.expired());
+}
+
+TEST_F(Timers, RemovedListenerNoLongerHoldsItsOwner)
+{
+    auto t = scheduler.create(10, 0);
+    auto owner = std::make_shared<int>(0);
+    std::weak_ptr<int> weak = owner;
+    t->onTick("k", [](Timer&) {}, owner);
+    t->onTick("other", [](Timer&) {});
+    t->start();
+    owner.reset();
+    step();
+    t->removeTick("k");
+    EXPECT_TRUE(weak.expired()); // the timer runs on for its other listener
+    EXPECT_TRUE(t->running());
 }
 
 TEST_F(Timers, RunningOutOfRepeatsReleasesOwners)

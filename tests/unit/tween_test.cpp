@@ -148,7 +148,7 @@ TEST_F(Tweens, DelayHoldsTheStartAndStartValuesAreReadAfterIt)
     EXPECT_EQ(o->x(), 0);
     o->setX(50); // moved during the delay: the tween starts from here
     frames(15);  // 0.5 s
-    EXPECT_EQ(o->x(), 50);
+    EXPECT_NEAR(o->x(), 50, 1e-9);
     frames(30); // half way
     EXPECT_NEAR(o->x(), 75, 1e-9);
     frames(29);
@@ -175,10 +175,12 @@ TEST_F(Tweens, RepeatAndYoyoEndValues)
         engine.to(o, 1.0, TweenProps{}.setX(100)).repeat(c.repeat).yoyo(c.yoyo).onComplete([&] { ++completions; });
         frames(75);
         EXPECT_NEAR(o->x(), c.at1_25s, 1e-9) << c.repeat << c.yoyo;
-        frames(60 * (c.repeat + 1) - 75 - 1);
-        if (c.repeat > 0) EXPECT_EQ(completions, 0) << c.repeat << c.yoyo;
-        frames(1);
-        frames(1);
+        const int total = 60 * (c.repeat + 1); // one completion, after the last pass
+        if (total > 75) {
+            frames(total - 75 - 1);
+            EXPECT_EQ(completions, 0) << c.repeat << c.yoyo;
+            frames(1);
+        }
         EXPECT_EQ(completions, 1) << c.repeat << c.yoyo;
         EXPECT_EQ(o->x(), c.end) << c.repeat << c.yoyo;
     }
@@ -228,6 +230,22 @@ TEST_F(Tweens, KillingOneTweenFromAnotherCompletionInTheSameFrame)
     tb = &engine.to(b, 0.5, TweenProps{}.setX(1)).onComplete([&] { ++bDone; });
     frames(40);
     EXPECT_EQ(bDone, 0);
+}
+
+// Tweens that ended in the same frame have all ended: an overwrite started by
+// the first completion must not swallow the completion of the second.
+TEST_F(Tweens, TweensThatEndTogetherAllCompleteEvenWhenOneOverwrites)
+{
+    auto o = object();
+    std::vector<std::string> done;
+    engine.to(o, 0.5, TweenProps{}.setAlpha(1)).onComplete([&] {
+        done.push_back("alpha");
+        engine.to(o, 0.5, TweenProps{}.setX(5), Ease::Linear, true);
+    });
+    engine.to(o, 0.5, TweenProps{}.setScale(1)).onComplete([&] { done.push_back("scale"); });
+    frames(30);
+    EXPECT_EQ(done, (std::vector<std::string>{"alpha", "scale"}));
+    EXPECT_TRUE(engine.isTweening(o.get()));
 }
 
 TEST_F(Tweens, OverwriteKillsEarlierTweensOfTheTarget)
@@ -315,10 +333,10 @@ TEST_F(Tweens, TintFromNoneToAColourAndBackToNone)
     EXPECT_EQ(o->tint(), (Tint{0xFF0000, 1.0}));
 
     engine.to(o, 1.0, TweenProps{}.setTint(0x0000FF));
-    frames(30);
-    EXPECT_EQ(o->tint().rgb, 0x800080u);
+    frames(15);
+    EXPECT_EQ(o->tint().rgb, 0xBF0040u); // channel by channel, a quarter of the way
     EXPECT_NEAR(o->tint().amount, 1.0, 1e-9);
-    frames(30);
+    frames(45);
     EXPECT_EQ(o->tint(), (Tint{0x0000FF, 1.0}));
 
     engine.to(o, 1.0, TweenProps{}.removeTint());

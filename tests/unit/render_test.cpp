@@ -1,0 +1,342 @@
+// Software renderer: pixels of art, transparency, tints and reel windows drawn
+// from small descriptors; text measurement.
+#include "platform/assets.hpp"
+#include "platform/render/font_engine.hpp"
+#include "platform/render/renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+    int r, g, b, a;
+};
+
+Rgb rgbAt(const Canvas& c, int x, int y)
+{
+    uint32_t p = c.pixel(x, y);
+    return {int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF), int(p >> 24)};
+}
+
+::testing::AssertionResult near(const Rgb& got, int r, int g, int b, int tolerance = 3)
+{
+    if (std::abs(got.r - r) <= tolerance && std::abs(got.g - g) <= tolerance && std::abs(got.b - b) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), expected (" << r
+                                         << ", " << g << ", " << b << ")";
+}
+
+// Descriptors in a temporary directory, a 100 × 100 stage and a canvas.
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "render_test_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        fs::create_directories(dir_ / "clips");
+        clip("red", R"({"name": "red", "layers": [{"art": [{"type": "rect", "x": 10, "y": 10, "w": 30, "h": 20, "fill": "#ff0000"}]}]})");
+        clip("blue", R"({"name": "blue", "layers": [{"art": [{"type": "rect", "x": 0, "y": 0, "w": 20, "h": 20, "fill": "#0000ff"}]}]})");
+        clip("dot", R"({"name": "dot", "layers": [{"art": [{"type": "ellipse", "cx": 50, "cy": 50, "r": 20, "fill": "#ff0000"}]}]})");
+        clip("pair", R"({"name": "pair", "layers": [
+            {"name": "a", "art": [{"type": "rect", "w": 40, "h": 40, "fill": "#ff0000"}]},
+            {"name": "b", "x": 20, "art": [{"type": "rect", "w": 40, "h": 40, "fill": "#0000ff"}]}]})");
+        // Four 50-unit cells: red, green, blue, white.
+        clip("strip", R"({"name": "strip", "layers": [{"art": [
+            {"type": "rect", "y": 0, "w": 50, "h": 50, "fill": "#ff0000"},
+            {"type": "rect", "y": 50, "w": 50, "h": 50, "fill": "#00ff00"},
+            {"type": "rect", "y": 100, "w": 50, "h": 50, "fill": "#0000ff"},
+            {"type": "rect", "y": 150, "w": 50, "h": 50, "fill": "#ffffff"}]}]})");
+        clip("caption", R"({"name": "caption", "layers": [{"name": "t",
+            "text": {"w": 100, "h": 40, "size": 20, "color": "#ffffff", "align": "center", "text": "WIN"}}]})");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void clip(const std::string& name, const std::string& json)
+    {
+        std::ofstream(dir_ / "clips" / (name + ".json")) << json;
+    }
+    AssetLibrary& lib()
+    {
+        if (!lib_) lib_ = std::make_unique<AssetLibrary>(dir_, fonts());
+        return *lib_;
+    }
+    std::shared_ptr<Clip> add(const std::string& name)
+    {
+        auto c = lib().create(name);
+        stage_.addChild(c);
+        return c;
+    }
+    void render(double scale = 1.0) { renderer_.render(stage_, canvas_.surface(), scale, scale); }
+
+    static std::shared_ptr<FontEngine> fonts()
+    {
+        static auto engine = std::make_shared<FontEngine>();
+        return engine;
+    }
+
+    fs::path dir_;
+    std::unique_ptr<AssetLibrary> lib_;
+    Stage stage_{100, 100};
+    Renderer renderer_{fonts()};
+    Canvas canvas_{100, 100};
+};
+
+TEST_F(RenderTest, RectColourAtPoints)
+{
+    add("red");
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 20, 20), 255, 0, 0));
+    EXPECT_TRUE(near(rgbAt(canvas_, 10, 10), 255, 0, 0)); // first pixel of the rect
+    EXPECT_TRUE(near(rgbAt(canvas_, 9, 20), 0, 0, 0));    // cleared to black
+    EXPECT_TRUE(near(rgbAt(canvas_, 40, 20), 0, 0, 0));   // right edge is exclusive
+    EXPECT_EQ(rgbAt(canvas_, 50, 50).a, 255);
+}
+
+TEST_F(RenderTest, PlacementAndOutputScale)
+{
+    auto c = add("blue");
+    c->setPosition(50, 60);
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 55, 65), 0, 0, 255));
+    EXPECT_TRUE(near(rgbAt(canvas_, 45, 65), 0, 0, 0));
+
+    c->setPosition(10.5, 0); // off the pixel grid: smoothed edges, solid inside
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 20, 10), 0, 0, 255));
+    EXPECT_TRUE(near(rgbAt(canvas_, 10, 10), 0, 0, 128, 8));
+
+    c->setPosition(0, 0);
+    render(2.0); // 20 units are 40 pixels
+    EXPECT_TRUE(near(rgbAt(canvas_, 39, 39), 0, 0, 255));
+    EXPECT_TRUE(near(rgbAt(canvas_, 41, 20), 0, 0, 0));
+}
+
+TEST_F(RenderTest, AlphaAndSkippedObjects)
+{
+    auto r = add("red");
+    r->setAlpha(0.5);
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 20, 20), 128, 0, 0));
+
+    r->setAlpha(0.0);
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 20, 20), 0, 0, 0));
+
+    r->setAlpha(1.0);
+    r->setVisible(false);
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 20, 20), 0, 0, 0));
+
+    r->setVisible(true);
+    r->setDrawnElsewhere(true);
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 20, 20), 0, 0, 0));
+}
+
+TEST_F(RenderTest, FadedContainerIsDrawnAsOneLayer)
+{
+    auto p = add("pair");
+    p->setAlpha(0.5);
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 10, 10), 128, 0, 0));
+    // Where the two overlap only the top one shows, faded: red must not shine through.
+    EXPECT_TRUE(near(rgbAt(canvas_, 30, 10), 0, 0, 128));
+}
+
+TEST_F(RenderTest, TintsMovePixelsTowardsTheColourKeepingAlpha)
+{
+    auto d = add("dot");
+    d->setTint(0xFFFFFF, 1.0);
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 50, 50), 255, 255, 255));
+    EXPECT_TRUE(near(rgbAt(canvas_, 33, 33), 0, 0, 0)); // inside the bounds, outside the circle: still clear
+
+    d->setTint(0x000000, 0.7);
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 50, 50), 77, 0, 0));
+
+    d->setTint(0x0000FF, 0.5);
+    d->setAlpha(0.5);
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 50, 50), 64, 0, 64));
+
+    d->clearTint();
+    d->setAlpha(1.0);
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 50, 50), 255, 0, 0));
+}
+
+TEST_F(RenderTest, TintCoversTheWholeSubtree)
+{
+    auto outer = std::make_shared<Container>();
+    stage_.addChild(outer);
+    auto p = lib().create("pair");
+    outer->addChild(p);
+    auto lone = lib().create("blue");
+    lone->setPosition(0, 70);
+    stage_.addChild(lone);
+    outer->setTint(0x00FF00, 1.0);
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 10, 10), 0, 255, 0));
+    EXPECT_TRUE(near(rgbAt(canvas_, 50, 10), 0, 255, 0));
+    EXPECT_TRUE(near(rgbAt(canvas_, 70, 10), 0, 0, 0));
+    EXPECT_TRUE(near(rgbAt(canvas_, 10, 80), 0, 0, 255)); // a sibling is not tinted
+
+    // A nested tint is applied first, the outer one over it.
+    p->findChild("b")->setTint(0xFF0000, 1.0);
+    outer->setTint(0x000000, 0.5);
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 50, 10), 128, 0, 0));
+    EXPECT_TRUE(near(rgbAt(canvas_, 10, 10), 128, 0, 0));
+}
+
+// Which cell of the strip shows at the window's pixel row `y`.
+int expectedCell(double stripY, double y)
+{
+    double local = std::fmod(y - stripY, 200.0);
+    if (local < 0) local += 200.0;
+    return int(local / 50.0);
+}
+
+TEST_F(RenderTest, ReelWindowWrapsTheStrip)
+{
+    auto reel = std::make_shared<Container>();
+    reel->setPosition(20, 10);
+    stage_.addChild(reel);
+    auto strip = lib().create("strip");
+    reel->addChild(strip);
+    auto window = std::make_shared<ReelWindow>(strip, Rect{0, 0, 50, 60}, 200.0);
+    reel->addChild(window);
+    const Rgb cells[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+
+    for (double y : {0.0, -50.0, -150.0, 25.0, 50.0, 199.0, 250.0, -230.0, -1000.0, 1030.0}) {
+        SCOPED_TRACE("strip y " + std::to_string(y));
+        strip->setY(y);
+        render();
+        for (int row : {0, 20, 45, 59}) {
+            double local = row + 0.5;
+            int cell = expectedCell(y, local);
+            // Skip rows on a cell border, where smoothing mixes neighbours.
+            double into = std::fmod(std::fmod(local - y, 50.0) + 50.0, 50.0);
+            if (into < 1.0 || into > 49.0) continue;
+            const Rgb& c = cells[cell];
+            EXPECT_TRUE(near(rgbAt(canvas_, 40, 10 + row), c.r, c.g, c.b)) << "row " << row;
+        }
+        EXPECT_TRUE(near(rgbAt(canvas_, 40, 9), 0, 0, 0));  // above the window
+        EXPECT_TRUE(near(rgbAt(canvas_, 40, 70), 0, 0, 0)); // below it
+    }
+}
+
+TEST_F(RenderTest, ReelWindowAlphaAndFill)
+{
+    auto strip = add("strip");
+    strip->setScaleX(0.5); // covers half of the window's width
+    auto window = std::make_shared<ReelWindow>(strip, Rect{0, 0, 50, 50}, 200.0, 0xFF00FFFF);
+    stage_.addChild(window);
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 10, 10), 255, 0, 0));
+    EXPECT_TRUE(near(rgbAt(canvas_, 40, 10), 0, 255, 255)); // the fill behind the strip
+    EXPECT_TRUE(near(rgbAt(canvas_, 60, 10), 0, 0, 0));
+
+    window->setAlpha(0.5);
+    strip->setAlpha(0.5);
+    render();
+    // Fill at half, then the strip at a quarter over it.
+    EXPECT_TRUE(near(rgbAt(canvas_, 10, 10), 64, 96, 96, 4));
+}
+
+TEST_F(RenderTest, TextIsDrawnInItsBox)
+{
+    auto c = add("caption");
+    auto* t = c->find<TextField>("t");
+    ASSERT_NE(t, nullptr);
+    render();
+    int lit = 0, litLeft = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            if (rgbAt(canvas_, x, y).r > 128) {
+                ++lit;
+                if (x < 15) ++litLeft;
+            }
+        }
+    }
+    EXPECT_GT(lit, 50);
+    EXPECT_EQ(litLeft, 0); // centred: "WIN" at 20 units is narrower than 70
+    EXPECT_TRUE(near(rgbAt(canvas_, 50, 60), 0, 0, 0));
+
+    t->setText("");
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 50, 20), 0, 0, 0));
+}
+
+TEST_F(RenderTest, ArtIsRasterisedOncePerScale)
+{
+    add("red");
+    add("red");
+    render();
+    EXPECT_EQ(renderer_.cachedArt(), 1u); // two instances share one art
+    render();
+    EXPECT_EQ(renderer_.cachedArt(), 1u);
+    render(2.0);
+    EXPECT_EQ(renderer_.cachedArt(), 2u);
+}
+
+TEST(FontEngineTest, MeasureGrowsWithSizeAndText)
+{
+    FontEngine fonts;
+    TextFormat f;
+    double last = 0.0, lastH = 0.0;
+    for (double size : {8.0, 10.5, 11.0, 16.0, 22.25, 40.0}) {
+        f.size = size;
+        Point p = fonts.measure("CREDITS 1,250", f);
+        EXPECT_GT(p.x, last) << size;
+        EXPECT_GT(p.y, lastH) << size;
+        last = p.x;
+        lastH = p.y;
+    }
+    f.size = 20;
+    std::string text;
+    last = 0.0;
+    for (int i = 0; i < 6; ++i) {
+        text += "W1";
+        double w = fonts.measure(text, f).x;
+        EXPECT_GT(w, last) << text;
+        last = w;
+    }
+    EXPECT_EQ(fonts.measure("", f).x, 0.0);
+    TextFormat mono = f;
+    mono.font = "mono";
+    EXPECT_DOUBLE_EQ(fonts.measure("iiii", mono).x, fonts.measure("WWWW", mono).x);
+    EXPECT_LT(fonts.measure("iiii", f).x, fonts.measure("WWWW", f).x);
+}
+
+TEST(FontEngineTest, RasterisedTextIsCachedAndSizedToTheScale)
+{
+    FontEngine fonts;
+    TextFormat f;
+    f.size = 20;
+    auto a = fonts.rasterize("777", f, 1.0);
+    auto b = fonts.rasterize("777", f, 1.0);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a, b);
+    auto big = fonts.rasterize("777", f, 2.0);
+    EXPECT_NE(a, big);
+    EXPECT_NEAR(cairo_image_surface_get_width(big->surface), 2 * cairo_image_surface_get_width(a->surface), 3);
+    EXPECT_NEAR(a->width, fonts.measure("777", f).x, 1.0);
+    auto outlined = fonts.rasterize("777", f, 1.0, TextOutline{0x000000, 2.0});
+    EXPECT_NE(outlined, a);
+    EXPECT_DOUBLE_EQ(outlined->originX, 2.0);
+    EXPECT_EQ(fonts.rasterize("", f, 1.0), nullptr);
+}
+
+} // namespace
