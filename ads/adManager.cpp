@@ -1,5 +1,8 @@
 #include "ads/adManager.hpp"
 
+#include "platform/log.hpp"
+#include "platform/runtime.hpp"
+
 namespace ads {
 
 adManager::adManager(platform::Runtime& rt) : rt_(rt)
@@ -9,5 +12,10 @@ adManager::adManager(platform::Runtime& rt) : rt_(rt)
     setMouseEnabled(false);
     setMouseChildren(false);
 }
+
+
+void adManager::loadInterAds() { rt_.log().debug("ads: interstitial preload requested"); }
+
+void adManager::showInterAds() { rt_.log().debug("ads: interstitial show requested"); }
 
 } // namespace ads

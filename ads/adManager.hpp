@@ -17,8 +17,8 @@ public:
     // Set while an interstitial covers the screen.
     bool interIsShown = false;
 
-    void loadInterAds() {}
-    void showInterAds() {}
+    void loadInterAds();
+    void showInterAds();
     void showBannerAds() {}
     void removeBannerAds() {}
     void hideBanner() {}

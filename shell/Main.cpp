@@ -181,10 +181,9 @@ void Main::addLobby()
     // 9. Ask for the rank until one reply has arrived in this run.
     if (!leaderPopped && showLeaderBoardPopUp) loadLeaderRank();
 
-    // 10. Credits.
-    if (auto* credits = page.find<TextField>("totalCredits")) {
-        setText(*credits, static_cast<int64_t>(std::llround(playerProfile.get("score").asNumber())));
-    }
+    // 10. Credits. The live balance mirrors the profile whenever the lobby is shown.
+    balanceMoney = static_cast<int64_t>(std::llround(playerProfile.get("score").asNumber()));
+    if (auto* credits = page.find<TextField>("totalCredits")) setText(*credits, balanceMoney);
 
     // 11. The unlock table.
     auto levelValue = playerProfile.get("levelNumber");
@@ -337,6 +336,8 @@ void Main::addSplashScreen()
 
 void Main::removeLoadingPageScreen()
 {
+    // A prompt waiting under the cover shows now; one already answered is gone.
+    if (ratePopUpPage) ratePopUpPage->setVisible(true);
     if (loadTimer) loadTimer->reset();
     if (loadingPageScreen) removeChild(loadingPageScreen.get());
     loadingPageScreen = nullptr;
@@ -348,34 +349,17 @@ void Main::loadApplovinVideo()
     if (auto* t = lobbyPage->find<platform::TextField>("dummy")) t->setText("loading");
 }
 
-void Main::loadInterAds()
+void Main::loadInter()
 {
-    if (adSelector) adSelector->loadInterAds();
+    loadInterAds();
+    gamePlayLoadingTimer->reset(); // the next machine entry starts a fresh 3 minutes
 }
 
-void Main::hideBanner()
+void Main::showInter()
 {
-    if (adSelector) adSelector->hideBanner();
+    fiveMinutesOver = true;
+    gamePlayTimer->reset();
 }
 
-void Main::unHideBanner()
-{
-    if (adSelector) adSelector->unHideBanner();
-}
-
-void Main::loadInter() { loadInterAds(); }
-
-void Main::showInter() { fiveMinutesOver = true; }
-
-void Main::onNotification(const platform::LocalNotification&)
-{
-    rt_.notifications().cancel(DAILY_NOTIFICATION_ID);
-    rt_.notifications().cancel(HOURLY_NOTIFICATION_ID);
-}
-
-void Main::openMachine(const std::string& machineName)
-{
-    rt_.log().debug(machineName + " is not open yet");
-}
 
 } // namespace shell

@@ -4,11 +4,13 @@
 // closes the machine screens. Exactly one screen lies above the ad manager at
 // a time; pop-ups lie on top of it.
 #include "shell/game_settings.hpp"
+#include "shell/machine_surface.hpp"
 
 #include "platform/scene.hpp"
 #include "platform/services.hpp"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -70,19 +72,71 @@ public:
     void removeLoadingPageScreen();
     void loadApplovinVideo();
 
-    // --- filled in by the hourly bonus, launch, settings, rewards and scores
-    void checkHourlyBonus() {}
+    // --- filled in by the rewards and scores
     void loadLeaderRank() {}
     void enterHighMode() {}
-    void openLobbySettingsPage() {}
     void showLeaderBoard() {}
-    void loadInterAds();
+    void remove2xTimer() {}
+    void displayIncentivizedAd(int64_t beforeView, int64_t afterView, machineSurface* machine)
+    {
+        (void)beforeView; (void)afterView; (void)machine;
+    }
+    bool leaderBoardOn = false;
+    void removeLeaderBoard() {}
+
+    // --- the hourly bonus (hourly_bonus.cpp)
+    void checkHourlyBonus();
+    void calculateTimeLeft();
+    void bounceHourlyBonusMc();
+    void collectHourlyBonus();
+    // Starts the next hour: `lastPlayed` one hour ahead, seconds and milliseconds 0.
+    void setTimeLeftForBonus();
+    void createCoinAnimation(double x, double y);
+    void coinAnimationFinished();
+    void onEnterFrame();
+    void loopWin();
+    void stopWinSound();
+    void scheduleHoulyNotification();
+    void onNotification(const platform::LocalNotification& n);
+    // Counts what is left of the shell's count-up (and a coin in flight) at once.
+    void finishShellCountUp();
+    int64_t bonusAmountWon = 0;
+    std::shared_ptr<platform::Clip> coinOnStage;
+    // The shell's own count-up step for an amount still to count.
+    static int64_t shellCountStep(int64_t amountLeft);
+
+    // --- machine launch and return (machine_launch.cpp)
+    // Machine classes are registered by the program that builds the game, so the
+    // shell does not depend on the engine. A launcher without one does nothing.
+    void registerMachine(const std::string& machineName, MachineFactory factory);
+    bool hasMachine(const std::string& machineName) const;
+    // The launcher of one machine: `openGameOne` ... `openGameTwentyTwo`.
+    void openMachine(const std::string& machineName);
+    void openLobby(machineSurface* machine, bool fromSettings);
+    void gotoLobby();
+    void test1();
     void hideBanner();
     void unHideBanner();
-    void onNotification(const platform::LocalNotification& n);
+    void loadInterAds();
+    void showInterAds();
+    void adForMini(bool resultClosed);
+    void handleRate(platform::Event& e);
+    std::shared_ptr<machineSurface> currentMachine() const { return machinePage_; }
+    std::shared_ptr<platform::Clip> ratePopUpPage;
 
-    // --- launchers, one per machine, wired by the unlock table
-    void openMachine(const std::string& machineName);
+    // --- settings pages (settings_pages.cpp)
+    void openLobbySettingsPage();
+    void changeNotificationStatus();
+    void removeLobbySettingsPage();
+    void openSettingsPage(machineSurface* machine);
+    void removeSettings();
+    void changeSoundStatus(platform::Event& e);
+    void openPaychart() {}
+    std::shared_ptr<platform::Clip> lobbySettingsPage;
+    std::shared_ptr<platform::Clip> settingsPage;
+    bool settingsOn = false;
+    // The machine that receives rewards and the timed-period displays.
+    std::weak_ptr<machineSurface> lastMachinePlayed;
 
     // The diamonds needed for the next level: 50 per level, at most 900.
     static int64_t levelRequirement(int64_t level);
@@ -94,6 +148,8 @@ public:
 private:
     void loadInter();
     void showInter();
+    void playWinLoop();
+    bool soundOn() const;
     void flareTurn();
     bool soundAllowed() const;
 
@@ -105,6 +161,10 @@ private:
     std::shared_ptr<platform::Timer> gamePlayTimer;
     std::shared_ptr<platform::Timer> timerLeft;
     std::shared_ptr<platform::SoundChannel> winSoundChannel;
+    bool countingUp_ = false;
+    std::map<std::string, MachineFactory> machines_;
+    std::shared_ptr<machineSurface> machinePage_; // the machine on the screen, if any
+    platform::DateTime targetDate{};
     bool notificationsAvailable_ = false;
     bool socialAvailable_ = false;
     bool deviceEventsRouted_ = false;

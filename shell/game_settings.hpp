@@ -6,12 +6,26 @@
 #ifndef QUENMARA_FACEBOOK_APP_ID
 #define QUENMARA_FACEBOOK_APP_ID "quenmara-desktop"
 #endif
+#ifndef QUENMARA_STORE_HOST
+#define QUENMARA_STORE_HOST "https://play.google.com"
+#endif
+#ifndef QUENMARA_STORE_ID
+#define QUENMARA_STORE_ID "com.quenmara.slots"
+#endif
 
 namespace shell {
 
 struct GameSettings {
     // Application identifier handed to the social SDK at start.
     std::string facebookAppId = QUENMARA_FACEBOOK_APP_ID;
+    // The app store's address (scheme and host) and the game's identifier there.
+    std::string storeHost = QUENMARA_STORE_HOST;
+    std::string storeId = QUENMARA_STORE_ID;
 };
+
+// Percent-encodes everything but unreserved characters (RFC 3986).
+std::string percentEncode(const std::string& text);
+// The game's page in the app store: host + "/store/apps/details?id=" + encoded id.
+std::string storePageUrl(const GameSettings& settings);
 
 } // namespace shell

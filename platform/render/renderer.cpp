@@ -197,6 +197,9 @@ void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, double a
     double a = alpha * o.alpha();
     if (a <= 0.0) return;
     Matrix m = parent * (local ? *local : o.localMatrix());
+    // A zero scale draws nothing, and a singular matrix would put cairo in an
+    // error state that stops every later draw of the frame.
+    if (std::abs(m.a * m.d - m.b * m.c) < 1e-12) return;
     const Tint& tint = o.tint();
     auto* c = dynamic_cast<const Container*>(&o);
     bool fade = c != nullptr && a < 1.0 && severalDrawn(*c);

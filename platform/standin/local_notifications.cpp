@@ -72,3 +72,15 @@ std::vector<LocalNotification> StandInNotifications::poll(DateTime now, EventQue
 }
 
 } // namespace platform
+
+namespace platform {
+
+void StandInNotifications::deliverNow(const LocalNotification& n, EventQueue& queue)
+{
+    queue.post([handler = handler_, n] {
+        auto h = *handler;
+        if (h) h(n);
+    });
+}
+
+} // namespace platform

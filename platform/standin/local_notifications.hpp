@@ -36,6 +36,9 @@ public:
     // its first time after `now` (one delivery per poll even when several
     // repeats were missed, as a phone shows one banner).
     std::vector<LocalNotification> poll(DateTime now, EventQueue& queue);
+    // Raises the received event for `n` now, as when the app is opened from it
+    // (delivered through the queue, like every other event).
+    void deliverNow(const LocalNotification& n, EventQueue& queue);
 
 private:
     struct Entry {

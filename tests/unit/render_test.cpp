@@ -143,6 +143,24 @@ TEST_F(RenderTest, AlphaAndSkippedObjects)
     EXPECT_TRUE(near(rgbAt(canvas_, 20, 20), 0, 0, 0));
 }
 
+// A bar filled to 0 (scale 0) draws nothing and must not stop what comes after it.
+TEST_F(RenderTest, ZeroScaleDrawsNothingAndLaterObjectsStillDraw)
+{
+    auto empty = add("red");
+    empty->setPosition(30, 0);
+    empty->setScaleX(0.0);
+    auto later = add("blue");
+    later->setPosition(50, 50);
+    for (int frame = 0; frame < 2; ++frame) { // the cached raster survives too
+        render();
+        EXPECT_TRUE(near(rgbAt(canvas_, 20, 20), 0, 0, 0));
+        EXPECT_TRUE(near(rgbAt(canvas_, 55, 55), 0, 0, 255));
+    }
+    empty->setScaleX(1.0);
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 50, 20), 255, 0, 0));
+}
+
 TEST_F(RenderTest, FadedContainerIsDrawnAsOneLayer)
 {
     auto p = add("pair");
@@ -277,6 +295,103 @@ TEST_F(RenderTest, TextIsDrawnInItsBox)
     t->setText("");
     render();
     EXPECT_TRUE(near(rgbAt(canvas_, 50, 20), 0, 0, 0));
+}
+
+struct Probe {
+    int x, y;
+    int r, g, b;
+    int tolerance = 6;
+};
+
+struct ArtCase {
+    const char* what;
+    const char* art; // the primitives of one art child
+    std::vector<Probe> probes;
+};
+
+TEST_F(RenderTest, PrimitivesPaintWhereTheySay)
+{
+    const ArtCase cases[] = {
+        {"ellipse", R"([{"type": "ellipse", "cx": 50, "cy": 50, "rx": 30, "ry": 10, "fill": "#00ff00"}])",
+         {{50, 50, 0, 255, 0}, {75, 50, 0, 255, 0}, {50, 35, 0, 0, 0}, {85, 50, 0, 0, 0}}},
+        {"round rect corner", R"([{"type": "rect", "x": 10, "y": 10, "w": 80, "h": 80, "r": 30, "fill": "#ffffff"}])",
+         {{12, 12, 0, 0, 0}, {50, 12, 255, 255, 255}, {12, 50, 255, 255, 255}}},
+        {"star points up", R"([{"type": "star", "cx": 50, "cy": 50, "points": 5, "outer": 40, "inner": 10, "fill": "#ff0000"}])",
+         {{50, 50, 255, 0, 0}, {50, 20, 255, 0, 0}, {50, 85, 0, 0, 0}, {30, 20, 0, 0, 0}}},
+        {"polygon", R"([{"type": "polygon", "points": [[0, 0], [100, 0], [0, 100]], "fill": "#0000ff"}])",
+         {{20, 20, 0, 0, 255}, {80, 80, 0, 0, 0}}},
+        {"relative path", R"([{"type": "path", "d": "M10 10h20v20h-20z m50 0 l20 0 0 20 -20 0Z", "fill": "#ffffff"}])",
+         {{20, 20, 255, 255, 255}, {70, 20, 255, 255, 255}, {45, 20, 0, 0, 0}}},
+        {"arc circle", R"([{"type": "path", "d": "M 30 50 a 20 20 0 1 0 40 0 a 20 20 0 1 0 -40 0 Z", "fill": "#ffffff"}])",
+         {{50, 50, 255, 255, 255}, {50, 33, 255, 255, 255}, {50, 67, 255, 255, 255}, {50, 25, 0, 0, 0}, {25, 50, 0, 0, 0}}},
+        {"quadratic", R"([{"type": "path", "d": "M 0 60 Q 50 -40 100 60 Z", "fill": "#ffffff"}])",
+         {{50, 40, 255, 255, 255}, {50, 5, 0, 0, 0}}},
+        {"stroke only", R"([{"type": "rect", "x": 10, "y": 10, "w": 40, "h": 40, "stroke": "#00ff00", "strokeWidth": 4}])",
+         {{10, 30, 0, 255, 0}, {11, 30, 0, 255, 0}, {30, 30, 0, 0, 0}, {50, 30, 0, 255, 0}}},
+        {"line", R"([{"type": "line", "x1": 0, "y1": 50, "x2": 100, "y2": 50, "stroke": "#ffffff", "strokeWidth": 2}])",
+         {{50, 49, 255, 255, 255}, {50, 50, 255, 255, 255}, {50, 52, 0, 0, 0}}},
+        {"linear gradient",
+         R"([{"type": "rect", "w": 100, "h": 100, "fill": {"linear": [0, 0, 0, 100], "stops": [[0, "#ff0000"], [1, "#0000ff"]]}}])",
+         {{50, 0, 254, 0, 1}, {50, 50, 128, 0, 128}, {50, 99, 1, 0, 254}}},
+        {"radial gradient",
+         R"([{"type": "rect", "w": 100, "h": 100, "fill": {"radial": [50, 50, 50], "stops": [[0, "#ffffff"], [1, "#000000"]]}}])",
+         {{50, 50, 255, 255, 255}, {75, 50, 128, 128, 128}}},
+        {"primitive alpha", R"([{"type": "rect", "w": 50, "h": 50, "fill": "#ffffff", "stroke": "#ffffff", "strokeWidth": 10, "alpha": 0.5}])",
+         {{25, 25, 128, 128, 128}, {50, 25, 128, 128, 128}}}, // fill and stroke do not add up
+        {"colour alpha", R"([{"type": "rect", "w": 50, "h": 50, "fill": "#ff000080"}])", {{25, 25, 128, 0, 0}}},
+        {"hard shadow", R"([{"type": "rect", "x": 10, "y": 10, "w": 20, "h": 20, "fill": "#0000ff", "shadow": {"dx": 20, "color": "#ff0000"}}])",
+         {{20, 20, 0, 0, 255}, {40, 20, 255, 0, 0}, {55, 20, 0, 0, 0}}},
+        {"soft shadow", R"([{"type": "rect", "x": 10, "y": 10, "w": 20, "h": 60, "fill": "#0000ff", "shadow": {"dx": 40, "blur": 12, "color": "#ffffff"}}])",
+         {{60, 40, 255, 255, 255}, {50, 40, 128, 128, 128, 20}, {86, 40, 0, 0, 0}}}, // the edge fades
+        {"group transform",
+         R"([{"type": "group", "translate": [50, 0], "scale": 2, "items": [{"type": "rect", "w": 10, "h": 10, "fill": "#ffffff"}]}])",
+         {{51, 1, 255, 255, 255}, {69, 19, 255, 255, 255}, {71, 5, 0, 0, 0}, {49, 5, 0, 0, 0}}},
+        {"group rotation",
+         R"([{"type": "group", "translate": [50, 50], "rotate": 90, "items": [{"type": "rect", "w": 20, "h": 10, "fill": "#ffffff"}]}])",
+         {{45, 60, 255, 255, 255}, {55, 60, 0, 0, 0}, {60, 45, 0, 0, 0}}},
+        {"group clip",
+         R"([{"type": "group", "clip": {"type": "rect", "w": 30, "h": 100}, "items": [{"type": "rect", "w": 100, "h": 100, "fill": "#ffffff"}]}])",
+         {{10, 50, 255, 255, 255}, {40, 50, 0, 0, 0}}},
+        {"group alpha over overlapping items",
+         R"([{"type": "group", "alpha": 0.5, "items": [{"type": "rect", "w": 60, "h": 60, "fill": "#ff0000"}, {"type": "rect", "x": 30, "w": 60, "h": 60, "fill": "#0000ff"}]}])",
+         {{10, 10, 128, 0, 0}, {45, 10, 0, 0, 128}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clip("probe", std::string(R"({"name": "probe", "layers": [{"art": )") + c.art + "}]}");
+        lib_.reset();
+        stage_.removeAllChildren();
+        add("probe");
+        render();
+        for (const auto& p : c.probes) {
+            EXPECT_TRUE(near(rgbAt(canvas_, p.x, p.y), p.r, p.g, p.b, p.tolerance)) << "at " << p.x << ", " << p.y;
+        }
+    }
+}
+
+TEST_F(RenderTest, LabelsAnchorOnTheirAlignment)
+{
+    clip("labels", R"({"name": "labels", "layers": [{"art": [
+        {"type": "label", "x": 50, "y": 10, "text": "777", "size": 20, "align": "right", "fill": "#ffffff"},
+        {"type": "label", "x": 50, "y": 60, "text": "777", "size": 20, "fill": "#ffffff", "outline": {"color": "#ff0000", "width": 2}}
+    ]}]})");
+    add("labels");
+    render();
+    auto litIn = [&](int x0, int x1, int y0, int y1, bool red) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                Rgb p = rgbAt(canvas_, x, y);
+                n += red ? (p.r > 150 && p.g < 80) : (p.g > 128);
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(litIn(20, 50, 10, 34, false), 20);  // right-aligned: ends at x = 50
+    EXPECT_EQ(litIn(52, 100, 0, 40, false), 0);
+    EXPECT_GT(litIn(50, 90, 60, 84, false), 20);  // left-aligned: starts at x = 50
+    EXPECT_EQ(litIn(0, 47, 50, 90, false), 0);
+    EXPECT_GT(litIn(46, 95, 56, 88, true), 20);   // with a red outline
 }
 
 TEST_F(RenderTest, ArtIsRasterisedOncePerScale)

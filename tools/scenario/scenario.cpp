@@ -1,6 +1,7 @@
 #include "tools/scenario/scenario.hpp"
 
 #include "shell/Main.hpp"
+#include "tools/scenario/standin_machine.hpp"
 
 #include "ads/adManager.hpp"
 
@@ -181,6 +182,7 @@ bool Runner::start(std::string& error)
     for (double d : pendingDraws_) platform_->random().push(d);
     pendingDraws_.clear();
     game_ = std::make_shared<shell::Main>(platform_->runtime(), shell::GameSettings{});
+    for (const auto& name : standins_) game_->registerMachine(name, &standinMachine::create);
     platform_->runtime().stage().addChild(game_);
     return true;
 }
@@ -240,6 +242,10 @@ bool Runner::stepBeforeStart(const std::vector<std::string>& w, const std::vecto
         if (key == "notifications") return onOff(platformOptions_.notificationsSupported);
         if (key == "social") return onOff(platformOptions_.socialSupported);
         if (key == "facebook") return onOff(platformOptions_.facebookSupported);
+        if (key == "standin-machine") {
+            standins_.push_back(val);
+            return true;
+        }
         if (key == "seed") {
             double n = 0;
             if (!parseNumber(val, n) || n < 0) {
@@ -253,12 +259,22 @@ bool Runner::stepBeforeStart(const std::vector<std::string>& w, const std::vecto
         return false;
     }
     if (cmd == "clock") {
+        // Whole seconds, or with milliseconds: YYYY-MM-DDTHH:MM:SS.mmm
         platform::CalendarFields f;
-        if (w.size() != 2 || !platform::parseDateTimeText(w[1], f)) {
-            error = "usage: clock YYYY-MM-DDTHH:MM:SS";
+        std::string text = w.size() == 2 ? w[1] : "";
+        int ms = 0;
+        if (auto dot = text.find('.'); dot != std::string::npos) {
+            std::string frac = text.substr(dot + 1);
+            if (frac.size() != 3 || frac.find_first_not_of("0123456789") != std::string::npos) text.clear();
+            else ms = std::atoi(frac.c_str());
+            text = text.substr(0, dot);
+        }
+        if (!platform::parseDateTimeText(text, f)) {
+            error = "usage: clock YYYY-MM-DDTHH:MM:SS[.mmm]";
             return false;
         }
         platformOptions_.start = platform::utcFromFields(f);
+        platformOptions_.start.epochMs += ms;
         return true;
     }
     error = "'" + cmd + "' needs the game started (use start first)";
@@ -269,6 +285,17 @@ bool Runner::step(const std::vector<std::string>& w, const std::vector<bool>& q,
 {
     const std::string& cmd = w[0];
     if (cmd == "start") return start(error);
+    if (cmd == "restart") {
+        // The app is closed and opened again on the same data folder.
+        if (!platform_) {
+            error = "the game has not started";
+            return false;
+        }
+        if (game_) platform_->runtime().stage().removeChild(game_.get());
+        game_.reset();
+        platform_.reset();
+        return start(error);
+    }
     if (cmd == "random") {
         if (w.size() < 2) {
             error = "usage: random V...";
@@ -303,8 +330,10 @@ bool Runner::step(const std::vector<std::string>& w, const std::vector<bool>& q,
         return true;
     }
     if (cmd == "tap") {
+        double px = 0, py = 0;
+        if (w.size() == 4 && parseNumber(w[2], px) && parseNumber(w[3], py)) return tap(w[1], error, platform::Point{px, py});
         if (w.size() != 2) {
-            error = "usage: tap PATH";
+            error = "usage: tap PATH [X Y]";
             return false;
         }
         return tap(w[1], error);
@@ -323,6 +352,14 @@ bool Runner::step(const std::vector<std::string>& w, const std::vector<bool>& q,
     }
     if (cmd == "activate" || cmd == "deactivate") {
         platform_->runtime().postActivation(cmd == "activate");
+        platform_->frames(1);
+        return true;
+    }
+    if (cmd == "notify") {
+        platform::LocalNotification n;
+        n.id = w.size() > 1 ? std::atoi(w[1].c_str()) : 1234;
+        n.title = "Quenmara";
+        platform_->notifications().deliverNow(n, platform_->runtime().queue());
         platform_->frames(1);
         return true;
     }
@@ -348,6 +385,10 @@ bool Runner::step(const std::vector<std::string>& w, const std::vector<bool>& q,
             error = "cannot write " + file.string();
             return false;
         }
+        return true;
+    }
+    if (cmd == "dump" && w.size() == 2 && w[1] == "notifications") {
+        *options_.out << dumpNotifications();
         return true;
     }
     if (cmd == "dump") {
@@ -382,7 +423,7 @@ std::string Runner::currentScreen() const
     return {};
 }
 
-bool Runner::tap(const std::string& path, std::string& error)
+bool Runner::tap(const std::string& path, std::string& error, std::optional<platform::Point> at)
 {
     DisplayObject* obj = find(path);
     if (!obj) {
@@ -393,7 +434,7 @@ bool Runner::tap(const std::string& path, std::string& error)
         error = path + " is not visible";
         return false;
     }
-    platform::Point centre = obj->stageBounds().centre();
+    platform::Point centre = at ? *at : obj->stageBounds().centre();
     DisplayObject* target = game_->stage()->hitTest(centre);
     bool reaches = false;
     for (const DisplayObject* t = target; t != nullptr; t = t->parent()) {
@@ -405,7 +446,7 @@ bool Runner::tap(const std::string& path, std::string& error)
         reaches = c != nullptr && c->contains(obj);
     }
     if (!reaches) {
-        error = path + " is covered at its centre by " + (target ? target->pathName() + " (" + target->kindName() + ")" : "nothing that takes taps");
+        error = path + " is covered at " + (at ? "that point" : "its centre") + " by " + (target ? target->pathName() + " (" + target->kindName() + ")" : "nothing that takes taps");
         return false;
     }
     platform_->runtime().postTap(centre);
@@ -434,9 +475,41 @@ bool Runner::expect(const std::vector<std::string>& w, const std::vector<bool>& 
         }
         return true;
     }
+    if (w[1] == "logcount" && w.size() == 4) {
+        double want = 0;
+        if (!parseNumber(w[3], want)) {
+            error = "not a number: " + w[3];
+            return false;
+        }
+        int n = 0;
+        for (const auto& l : platform_->log().lines()) n += l.find(w[2]) != std::string::npos ? 1 : 0;
+        if (n != static_cast<int>(want)) {
+            error = std::to_string(n) + " debug lines contain \"" + w[2] + "\"";
+            return false;
+        }
+        return true;
+    }
     if (w[1] == "nolog" && w.size() == 3) {
         if (platform_->log().contains(w[2])) {
             error = "a debug line contains \"" + w[2] + "\"";
+            return false;
+        }
+        return true;
+    }
+    if (w[1] == "url" && w.size() == 3) {
+        const auto& r = platform_->urls().requests();
+        if (r.empty() || r.back().url != w[2]) {
+            error = r.empty() ? "no address was opened" : "the last address opened was \"" + r.back().url + "\"";
+            return false;
+        }
+        return true;
+    }
+    if (w[1] == "notification" && w.size() == 4 && (w[3] == "scheduled" || w[3] == "none")) {
+        int id = std::atoi(w[2].c_str());
+        bool found = false;
+        for (const auto& n : platform_->notifications().scheduled()) found = found || n.id == id;
+        if (found != (w[3] == "scheduled")) {
+            error = "notification " + w[2] + (found ? " is scheduled" : " is not scheduled") + "\n" + dumpNotifications();
             return false;
         }
         return true;
@@ -607,6 +680,18 @@ bool Runner::expect(const std::vector<std::string>& w, const std::vector<bool>& 
         return false;
     }
     return true;
+}
+
+std::string Runner::dumpNotifications() const
+{
+    std::ostringstream out;
+    for (const auto& n : platform_->notifications().scheduled()) {
+        out << "notification " << n.id << " title \"" << n.title << "\" text \"" << n.body << "\" action \""
+            << n.actionLabel << "\" payload " << n.payloadJson << " first "
+            << platform::formatDateTimeText(platform::utcFields(n.firstAt)) << " repeat " << n.repeatMs / 1000 << " s\n";
+    }
+    if (platform_->notifications().scheduled().empty()) out << "no notifications scheduled\n";
+    return out.str();
 }
 
 std::string Runner::dump(const DisplayObject& root) const

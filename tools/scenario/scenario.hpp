@@ -59,12 +59,15 @@ public:
     std::string dump(const platform::DisplayObject& root) const;
     // The screen lying on the ad manager: "lobby", "game1", ...
     std::string currentScreen() const;
+    // The scheduled local notifications, one line each.
+    std::string dumpNotifications() const;
 
 private:
     bool step(const std::vector<std::string>& words, const std::vector<bool>& quoted, std::string& error);
     bool stepBeforeStart(const std::vector<std::string>& words, const std::vector<bool>& quoted, std::string& error);
     bool expect(const std::vector<std::string>& words, const std::vector<bool>& quoted, std::string& error);
-    bool tap(const std::string& path, std::string& error);
+    // Taps the object's centre, or the given stage point, which must reach it.
+    bool tap(const std::string& path, std::string& error, std::optional<platform::Point> at = std::nullopt);
     bool start(std::string& error);
     std::optional<Value> parseValue(const std::string& word, bool quoted) const;
 
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<platform::HeadlessPlatform> platform_;
     std::shared_ptr<shell::Main> game_;
     std::vector<double> pendingDraws_;
+    std::vector<std::string> standins_;
     int passed_ = 0;
     int failed_ = 0;
 };

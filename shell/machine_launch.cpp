@@ -1,0 +1,164 @@
+// Switching between the lobby and the machine screens, the two play timers
+// that decide interstitials, the rate prompt and the shell's ad operations.
+#include "shell/Main.hpp"
+
+#include "shell/lobby.hpp"
+
+#include "ads/adManager.hpp"
+
+#include "platform/assets.hpp"
+#include "platform/log.hpp"
+#include "platform/random.hpp"
+#include "platform/runtime.hpp"
+#include "platform/store.hpp"
+
+#include <cctype>
+#include <cstdio>
+
+namespace shell {
+
+std::string percentEncode(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+std::string storePageUrl(const GameSettings& settings)
+{
+    return settings.storeHost + "/store/apps/details?id=" + percentEncode(settings.storeId);
+}
+
+void Main::registerMachine(const std::string& machineName, MachineFactory factory)
+{
+    machines_[machineName] = std::move(factory);
+}
+
+bool Main::hasMachine(const std::string& machineName) const { return machines_.count(machineName) != 0; }
+
+void Main::openMachine(const std::string& machineName)
+{
+    auto factory = machines_.find(machineName);
+    if (factory == machines_.end()) {
+        rt_.log().debug(machineName + " is not open yet");
+        return;
+    }
+    // A tap aimed at a lobby that has already gone (two machine buttons in one
+    // frame) opens nothing.
+    if (!lobbyPage || !lobbyPage->onStage() || machinePage_) return;
+
+    // A bonus still being counted in the lobby is counted at once, before the
+    // machine copies the credits.
+    finishShellCountUp();
+
+    gamePlayLoadingTimer->start();
+    gamePlayTimer->start();
+    fiveMinutesOver = false;
+    if (lobbyPage) removeChild(lobbyPage.get());
+    lobbyAnimationTimer->stop();
+    timerLeft->stop();
+
+    auto machine = factory->second(rt_, *this);
+    if (!machine) return;
+    machinePage_ = machine;
+    machine->setName(machineName);
+    addChild(machine);
+    addSplashScreen();
+    showInterAds();
+}
+
+void Main::openLobby(machineSurface* machine, bool fromSettings)
+{
+    if (leaderBoardOn) {
+        removeLeaderBoard();
+        return;
+    }
+    if (!fromSettings && settingsOn) {
+        removeSettings();
+        return;
+    }
+    // A call for a machine that is no longer on the screen changes nothing.
+    if (machine == nullptr || machine != machinePage_.get() || !machine->onStage()) return;
+    removeSettings();
+    auto keep = machinePage_;
+    machinePage_ = nullptr;
+    removeChild(machine);
+    addLobby();
+    if (adSelector) adSelector->removeBannerAds();
+    if (fiveMinutesOver) showInterAds();
+
+    double u = rt_.random().next();
+    bool rated = playerProfile.get("ratedStatus").asText() == "rated";
+    if (10.0 * u < 3.0 && !ratePopUpPage && !rated) {
+        ratePopUpPage = rt_.assets().create("ratePage");
+        if (!ratePopUpPage) return;
+        addChild(ratePopUpPage);
+        for (const char* name : {"laterBtn", "neverBtn", "reviewBtn"}) {
+            if (auto* b = ratePopUpPage->findChild(name)) {
+                b->onTap("handleRate", [this](platform::Event& e) { handleRate(e); });
+            }
+        }
+        ratePopUpPage->setVisible(false);
+    }
+}
+
+void Main::gotoLobby() { openLobby(lastMachinePlayed.lock().get(), true); }
+
+void Main::handleRate(platform::Event& e)
+{
+    if (!ratePopUpPage || e.currentTarget == nullptr) return;
+    const std::string& name = e.currentTarget->name();
+    if (name == "reviewBtn") rt_.urls().openUrl(storePageUrl(settings_), "_blank");
+    if (name == "neverBtn" || name == "reviewBtn") {
+        playerProfile.set("ratedStatus", platform::StoreValue::text("rated"));
+        playerProfile.flush();
+    }
+    // The field stays set: a run offers the prompt at most once.
+    removeChild(ratePopUpPage.get());
+}
+
+void Main::test1()
+{
+    if (adSelector) adSelector->showBannerAds();
+}
+
+void Main::hideBanner()
+{
+    if (adSelector) adSelector->hideBanner();
+}
+
+void Main::unHideBanner()
+{
+    if (adSelector) adSelector->unHideBanner();
+}
+
+void Main::loadInterAds()
+{
+    if (adSelector) adSelector->loadInterAds();
+}
+
+void Main::showInterAds()
+{
+    if (adSelector) adSelector->showInterAds();
+}
+
+void Main::adForMini(bool resultClosed)
+{
+    if (!resultClosed) {
+        loadInterAds();
+        hideBanner();
+    } else {
+        showInterAds();
+        unHideBanner();
+    }
+}
+
+} // namespace shell
