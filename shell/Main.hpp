@@ -41,6 +41,10 @@ public:
 
     // --- state shared with the machines and the ad manager
     int64_t balanceMoney = 0;           // live credits while a machine is open
+    // Wins that machines have decided but not yet counted into balanceMoney (a
+    // count-up or coin flight still running, maybe off screen). The profile's
+    // score is kept at balanceMoney plus this, so a kill mid-count loses nothing.
+    int64_t machineCreditsInFlight = 0;
     platform::KeyValueStore& playerProfile;
     int64_t totalSpins = 0;             // spins started in this run
     std::shared_ptr<platform::Clip> loadingPageScreen; // the splash cover while it is up

@@ -203,3 +203,92 @@ TEST_F(ShellTest, NotificationEventCancelsBothIdentifiers)
 }
 
 } // namespace
+
+namespace {
+
+class StandinMachine : public shell::machineSurface {
+public:
+    void addOnEnterFrame() override {}
+    void openLevelBoost() override {}
+    const char* kindName() const override { return "testMachine"; }
+};
+
+// Two machine buttons tapped in one frame open one machine: the second tap finds
+// no lobby under it.
+TEST_F(ShellTest, TwoMachineTapsInOneFrameOpenOneMachine)
+{
+    startGame();
+    int made = 0;
+    auto factory = [&made](platform::Runtime&, shell::Main&) {
+        ++made;
+        return std::make_shared<StandinMachine>();
+    };
+    game->registerMachine("game13", factory);
+    game->registerMachine("game10", factory);
+    hp->frames(220);
+    auto* a = game->lobbyPage->findChild("iconHolder.twelveXDeluxeMachineBtn");
+    auto* b = game->lobbyPage->findChild("iconHolder.double50XMachineBtn");
+    hp->runtime().postTap(a->stageBounds().centre());
+    hp->runtime().postTap(b->stageBounds().centre());
+    hp->frames(1);
+    EXPECT_EQ(made, 1);
+    ASSERT_TRUE(game->currentMachine());
+    EXPECT_EQ(game->currentMachine()->name(), "game13");
+}
+
+TEST_F(ShellTest, PopUpsExistOnceAndRemovingAGoneOneIsQuiet)
+{
+    startGame();
+    game->openLobbySettingsPage();
+    game->openLobbySettingsPage();
+    EXPECT_EQ(countChildren("lobbySettings"), 1);
+    game->removeLobbySettingsPage();
+    game->removeLobbySettingsPage();
+    EXPECT_EQ(countChildren("lobbySettings"), 0);
+
+    auto machine = std::make_shared<StandinMachine>();
+    game->openSettingsPage(machine.get());
+    game->openSettingsPage(machine.get());
+    EXPECT_EQ(countChildren("settingsMc"), 1);
+    EXPECT_TRUE(game->settingsOn);
+    game->removeSettings();
+    game->removeSettings();
+    EXPECT_FALSE(game->settingsOn);
+    EXPECT_EQ(countChildren("settingsMc"), 0);
+}
+
+// The backdrop of an earlier pop-up closes that pop-up, not a later one.
+TEST_F(ShellTest, BackdropClosesItsOwnPopUp)
+{
+    startGame();
+    game->openLobbySettingsPage();
+    auto first = game->lobbySettingsPage;
+    auto* backdrop = first->findChild("blackArea");
+    ASSERT_NE(backdrop, nullptr);
+    platform::Event e{platform::EventType::Tap, backdrop, backdrop, {}};
+    platform::bubble(*backdrop, e);
+    EXPECT_FALSE(first->onStage());
+    EXPECT_EQ(countChildren("lobbySettings"), 0);
+}
+
+TEST_F(ShellTest, StorePageAddressEncodesTheIdentifier)
+{
+    shell::GameSettings s;
+    s.storeHost = "https://store.example";
+    s.storeId = "com.game&x=1 y";
+    EXPECT_EQ(shell::storePageUrl(s), "https://store.example/store/apps/details?id=com.game%26x%3D1%20y");
+}
+
+TEST_F(ShellTest, ShellCountUpSteps)
+{
+    struct Case {
+        int64_t left, step;
+    };
+    for (auto c : {Case{1, 50}, Case{99, 50}, Case{100, 100}, Case{499, 100}, Case{500, 250}, Case{999, 250},
+                   Case{1000, 500}, Case{4999, 1000}, Case{9999, 2500}, Case{10000, 5000}, Case{99999, 10000},
+                   Case{999999, 50000}, Case{9999999, 100000}, Case{99999999, 5000000}, Case{100000000, 10000000}}) {
+        EXPECT_EQ(shell::Main::shellCountStep(c.left), c.step) << c.left;
+    }
+}
+
+} // namespace
