@@ -1,21 +1,237 @@
 #include "ads/adManager.hpp"
 
+#include "shell/Main.hpp"
+
+#include "platform/ads.hpp"
 #include "platform/log.hpp"
 #include "platform/runtime.hpp"
 
+#include <sstream>
+
 namespace ads {
 
-adManager::adManager(platform::Runtime& rt) : rt_(rt)
+namespace {
+std::vector<std::string> splitPlacements(const std::string& list)
+{
+    std::vector<std::string> out;
+    std::stringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (!item.empty()) out.push_back(item);
+    }
+    return out;
+}
+} // namespace
+
+adManager::adManager(platform::Runtime& rt, shell::AdSettings settings) : rt_(rt), settings_(std::move(settings))
 {
     setName("adSelector");
     setLibraryName("adManager");
     setMouseEnabled(false);
     setMouseChildren(false);
+    placements_ = splitPlacements(settings_.vunglePlacements);
+    addListener(platform::EventType::AddedToStage, "meOnStage", [this](platform::Event& e) {
+        if (e.target == this) meOnStage();
+    });
 }
 
+adManager::adManager(platform::Runtime& rt) : adManager(rt, shell::AdSettings{}) {}
 
-void adManager::loadInterAds() { rt_.log().debug("ads: interstitial preload requested"); }
+const std::string& adManager::rewardedPlacement() const
+{
+    static const std::string none;
+    return placements_.empty() ? none : placements_.front();
+}
 
-void adManager::showInterAds() { rt_.log().debug("ads: interstitial show requested"); }
+void adManager::meOnStage()
+{
+    prntMain = dynamic_cast<shell::Main*>(parent());
+    if (initialised_) return;
+    initialised_ = true;
+    std::weak_ptr<void> self = weak_from_this();
+
+    auto* admob = rt_.admob();
+    if (admob && admob->supported()) {
+        admob->init(settings_.bannerUnit);
+    } else {
+        rt_.log().debug("AdMob won't work on this platform!");
+    }
+    if (auto* vungle = rt_.vungle()) {
+        vungle->create(settings_.vungleAppId, placements_);
+        loadVungleVideo();
+        vungle->setGlobalOrientation(platform::AdOrientation::AutoRotate);
+    }
+    if (admob) {
+        admob->loadRewardedVideo(settings_.rewardedUnit);
+        using platform::AdMobEvent;
+        admob->listen(AdMobEvent::RewardedStarted, "onRewardedVideoStarted", self, [this] { onRewardedVideoStarted(); });
+        admob->listen(AdMobEvent::Rewarded, "onRewardedVideoRewarded", self, [this] { onRewardedVideoRewarded(); });
+        admob->listen(AdMobEvent::RewardedClosed, "onRewardedVideoClosed", self, [this] { onRewardedVideoClosed(); });
+    }
+    loadInterAds();
+}
+
+// --- banner ----------------------------------------------------------------------
+
+void adManager::showBannerAds()
+{
+    auto* admob = rt_.admob();
+    if (!admob) return;
+    std::string error;
+    if (!admob->showBanner(error)) rt_.log().debug("banner: " + error);
+}
+
+void adManager::removeBannerAds()
+{
+    if (auto* admob = rt_.admob()) admob->destroyBanner();
+}
+
+void adManager::hideBanner()
+{
+    if (auto* admob = rt_.admob()) admob->setBannerVisible(false);
+}
+
+void adManager::unHideBanner()
+{
+    if (auto* admob = rt_.admob()) admob->setBannerVisible(true);
+}
+
+// --- interstitials -----------------------------------------------------------------
+
+void adManager::loadInterAds()
+{
+    if (auto* admob = rt_.admob()) admob->loadInterstitial(settings_.interstitialUnit);
+}
+
+void adManager::showInterAds()
+{
+    auto* admob = rt_.admob();
+    if (admob) admob->showInterstitial();
+    // Set whether or not one was loaded: only a dismissal clears it.
+    interIsShown = true;
+    hideBanner();
+    if (admob) {
+        admob->listen(platform::AdMobEvent::InterstitialDismissed, "onInterDismissed", weak_from_this(),
+                      [this] { onInterDismissed(); });
+    }
+}
+
+void adManager::onInterDismissed()
+{
+    loadInterAds();
+    interIsShown = false;
+    // While the splash cover is up, the cover's end shows the banner.
+    if (!prntMain || !prntMain->loadingPageScreen) unHideBanner();
+}
+
+// --- rewarded videos ---------------------------------------------------------------
+
+void adManager::showVideo(int64_t beforeView, int64_t afterView, shell::machineSurface* /*machine*/)
+{
+    if (pending_ != Pending::None) {
+        if (rt_.nowMs() - pendingSinceMs_ < kStallMs) {
+            rt_.log().debug("a rewarded video is already on its way");
+            return;
+        }
+        // The network never answered: that request is given up and pays nothing.
+        clearRequest();
+    }
+    vungleVideoAvailable = true;
+    admobVideoAvailable = true;
+    valueAfterView = afterView;
+    valueBeforeView = beforeView;
+    showVungleVideo();
+}
+
+void adManager::loadVungleVideo()
+{
+    rt_.log().debug("loading vugle video");
+    auto* vungle = rt_.vungle();
+    if (!vungle) return;
+    vungle->loadAd(rewardedPlacement());
+    vungle->onAdFinished("onAdFinished", weak_from_this(),
+                         [this](const platform::VungleAdFinished& e) { onAdFinished(e); });
+}
+
+void adManager::showVungleVideo()
+{
+    auto* vungle = rt_.vungle();
+    if (vungle && vungle->adAvailable(rewardedPlacement())) {
+        platform::VungleAdConfig config;
+        config.orientation = platform::AdOrientation::MatchVideo;
+        config.incentivizedUserId = settings_.vungleUserId;
+        if (vungle->playAd(rewardedPlacement(), config)) {
+            pending_ = Pending::Vungle;
+            pendingSinceMs_ = rt_.nowMs();
+        } else {
+            clearRequest(); // nothing shown, nothing paid
+        }
+        return;
+    }
+    vungleVideoAvailable = false;
+    if (vungle) vungle->loadAd(rewardedPlacement());
+    loadVungleVideo();
+    rt_.log().debug("vungle video is unavailable");
+    showAdmobVideo();
+}
+
+void adManager::showAdmobVideo()
+{
+    auto* admob = rt_.admob();
+    if (admob && admob->rewardedVideoReady()) {
+        // Each video is judged by its own rewarded event.
+        admobRewarded = false;
+        if (admob->showRewardedVideo()) {
+            pending_ = Pending::AdMob;
+            pendingSinceMs_ = rt_.nowMs();
+        } else {
+            clearRequest();
+        }
+        return;
+    }
+    admobVideoAvailable = false;
+    if (admob) admob->loadRewardedVideo(settings_.rewardedUnit);
+    clearRequest();
+    if (prntMain) prntMain->showToast();
+}
+
+void adManager::onAdFinished(const platform::VungleAdFinished& e)
+{
+    if (pending_ != Pending::Vungle) return; // not a video of ours, or already paid
+    loadVungleVideo();
+    handBack(e.completedView ? valueAfterView : valueBeforeView);
+}
+
+void adManager::onRewardedVideoStarted()
+{
+    if (pending_ == Pending::AdMob) admobRewarded = false;
+}
+
+void adManager::onRewardedVideoRewarded()
+{
+    // A reward reported with no video of ours playing never sticks.
+    if (pending_ == Pending::AdMob) admobRewarded = true;
+}
+
+void adManager::onRewardedVideoClosed()
+{
+    if (pending_ != Pending::AdMob) return;
+    if (auto* admob = rt_.admob()) admob->loadRewardedVideo(settings_.rewardedUnit);
+    handBack(admobRewarded ? valueAfterView : valueBeforeView);
+}
+
+void adManager::clearRequest()
+{
+    pending_ = Pending::None;
+    valueBeforeView = 0;
+    valueAfterView = 0;
+    admobRewarded = false;
+}
+
+void adManager::handBack(int64_t amount)
+{
+    clearRequest();
+    if (prntMain) prntMain->onVideoAdFinished(amount);
+}
 
 } // namespace ads

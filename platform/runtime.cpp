@@ -56,7 +56,9 @@ void Runtime::advanceTimelines()
         }
     }
     for (auto& clip : playing) {
-        if (clip->onStage()) clip->advanceFrame();
+        if (!clip->onStage()) continue;
+        if (clip->takeStartHold()) continue; // started this frame: its first frame is shown first
+        clip->advanceFrame();
     }
 }
 
@@ -73,7 +75,8 @@ KeyValueStore& Runtime::store(const std::string& name)
 void Runtime::addEnterFrame(const DisplayObject::Ptr& object, const std::string& key, std::function<void()> handler)
 {
     if (hasEnterFrame(object.get(), key)) return;
-    enterFrames_.push_back({object, key, std::make_shared<Slot<std::function<void()>>>(Slot<std::function<void()>>{std::move(handler)})});
+    using FrameSlot = Slot<std::function<void()>>;
+    enterFrames_.push_back({object, key, std::make_shared<FrameSlot>(FrameSlot{std::move(handler)})});
 }
 
 void Runtime::removeEnterFrame(const DisplayObject* object, const std::string& key)

@@ -33,6 +33,10 @@ class RandomSource;
 class Log;
 class KeyValueStore;
 class AssetLibrary;
+class AdMobNetwork;
+class VungleNetwork;
+class HttpClient;
+class WebView;
 
 // The services a backend supplies. The runtime does not own them.
 struct Services {
@@ -47,6 +51,11 @@ struct Services {
     Log* log = nullptr;
     const AssetLibrary* assets = nullptr;
     std::filesystem::path dataDir; // where stores live
+    // Outside services that a backend may lack (null then).
+    AdMobNetwork* admob = nullptr;
+    VungleNetwork* vungle = nullptr;
+    HttpClient* http = nullptr;
+    WebView* webView = nullptr;
 };
 
 class Runtime {
@@ -83,6 +92,12 @@ public:
     UrlOpener& urls() { return *services_.urls; }
     Log& log() { return *services_.log; }
     const AssetLibrary& assets() const { return *services_.assets; }
+    // The ad networks, HTTP and the web view: null when the backend has none, so
+    // every use is guarded.
+    AdMobNetwork* admob() const { return services_.admob; }
+    VungleNetwork* vungle() const { return services_.vungle; }
+    HttpClient* http() const { return services_.http; }
+    WebView* webView() const { return services_.webView; }
     // Opens (once) the store of this name in the data folder.
     KeyValueStore& store(const std::string& name);
     const std::filesystem::path& dataDir() const { return services_.dataDir; }

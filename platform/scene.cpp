@@ -43,13 +43,13 @@ double DisplayObject::height() const { return localBounds().h * std::abs(scaleY_
 void DisplayObject::setWidth(double w)
 {
     Rect b = localBounds();
-    if (b.w > 0.0) scaleX_ = w / b.w;
+    if (b.w > 0.0) scaleX_ = std::copysign(w / b.w, scaleX_); // a flipped object stays flipped
 }
 
 void DisplayObject::setHeight(double h)
 {
     Rect b = localBounds();
-    if (b.h > 0.0) scaleY_ = h / b.h;
+    if (b.h > 0.0) scaleY_ = std::copysign(h / b.h, scaleY_);
 }
 
 bool DisplayObject::takesTaps() const
@@ -282,6 +282,7 @@ void Clip::setTimeline(std::shared_ptr<const Timeline> t)
     frame_ = 1;
     syncLayers();
     playing_ = timeline_ && timeline_->autoplay && timeline_->frames > 1;
+    holdOneStep_ = playing_;
 }
 
 bool Clip::hasLabel(const std::string& label) const
@@ -316,6 +317,7 @@ bool Clip::gotoAndPlay(int frame)
 {
     if (frame < 1 || frame > totalFrames()) return false;
     playing_ = totalFrames() > 1;
+    holdOneStep_ = playing_;
     showFrame(frame, true);
     return true;
 }
@@ -326,7 +328,11 @@ bool Clip::gotoAndPlay(const std::string& label)
     return gotoAndPlay(timeline_->labels.at(label));
 }
 
-void Clip::play() { playing_ = totalFrames() > 1; }
+void Clip::play()
+{
+    if (!playing_) holdOneStep_ = totalFrames() > 1;
+    playing_ = totalFrames() > 1;
+}
 
 void Clip::advanceFrame()
 {
@@ -486,6 +492,7 @@ Hit hitObject(const DisplayObject& obj, Point parentPoint)
     Point p = m.inverted().apply(parentPoint);
     if (dynamic_cast<const TextField*>(&obj) != nullptr) return {};
     if (auto* shape = dynamic_cast<const Shape*>(&obj)) {
+        if (!shape->mouseEnabled()) return {};
         return shape->localBounds().contains(p) ? Hit{HitKind::Unclaimed, nullptr} : Hit{};
     }
     auto* c = dynamic_cast<const Container*>(&obj);

@@ -325,7 +325,15 @@ public:
     void stop() { playing_ = false; }
 
     // One timeline step; called by the runtime for playing clips on stage.
+    // The runtime skips the step once for a clip that has just started playing,
+    // so its start frame is shown for one frame: `takeStartHold` says so, once.
     void advanceFrame();
+    bool takeStartHold()
+    {
+        bool h = holdOneStep_;
+        holdOneStep_ = false;
+        return h;
+    }
 
     const char* kindName() const override { return "clip"; }
 
@@ -337,6 +345,7 @@ private:
     std::vector<DisplayObject::Ptr> layerChildren_;
     int frame_ = 1;
     bool playing_ = false;
+    bool holdOneStep_ = false; // just started: its first frame is shown before it advances
 };
 
 // A masked, wrapping window over a tall strip (a reel). The window stays where

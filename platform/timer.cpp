@@ -28,7 +28,8 @@ void Timer::onTick(const std::string& key, Handler handler, std::weak_ptr<void> 
         if (l.key == key) return;
     }
     std::shared_ptr<void> pin = running_ ? owner.lock() : nullptr;
-    listeners_.push_back({key, std::make_shared<Slot>(Slot{std::move(handler)}), std::move(owner), true, std::move(pin)});
+    listeners_.push_back(
+        {key, std::make_shared<Slot>(Slot{std::move(handler)}), std::move(owner), true, std::move(pin)});
 }
 
 void Timer::removeTick(const std::string& key)

@@ -80,7 +80,8 @@ class TweenEngine {
 public:
     explicit TweenEngine(double frameSeconds) : dt_(frameSeconds) {}
     // Starts a tween of `target` to `end` over `seconds`. With `overwrite`, every
-    // other tween of the target (delayed ones too) is killed first.
+    // other tween of the target (delayed ones too) is killed first. The returned
+    // reference is for the builders only: it is not valid after the frame ends.
     Tween& to(const std::shared_ptr<DisplayObject>& target, double seconds, const TweenProps& end,
               Ease ease = kDefaultEase, bool overwrite = false);
     // Kills every tween of the target, delayed ones included, without completions.

@@ -65,7 +65,8 @@ Main::Main(platform::Runtime& rt, GameSettings settings)
 
 Main::~Main()
 {
-    for (auto* t : {&lobbyAnimationTimer, &loadTimer, &gamePlayLoadingTimer, &gamePlayTimer, &timerLeft}) {
+    for (auto* t : {&lobbyAnimationTimer, &loadTimer, &gamePlayLoadingTimer, &gamePlayTimer, &timerLeft,
+                    &doubleCountTimer, &level2xTimer}) {
         if (*t) (*t)->reset();
     }
 }
@@ -81,7 +82,7 @@ void Main::meOnStage()
     }
 
     if (!adSelector) {
-        adSelector = std::make_shared<ads::adManager>(rt_);
+        adSelector = std::make_shared<ads::adManager>(rt_, settings_.ads);
         addChildAt(adSelector, 0);
     }
     addLobby();
@@ -338,6 +339,8 @@ void Main::removeLoadingPageScreen()
 {
     // A prompt waiting under the cover shows now; one already answered is gone.
     if (ratePopUpPage) ratePopUpPage->setVisible(true);
+    // So does a rank pop-up that arrived under it; a closed one is off the screen.
+    if (leaderPopUp) leaderPopUp->setVisible(true);
     if (loadTimer) loadTimer->reset();
     if (loadingPageScreen) removeChild(loadingPageScreen.get());
     loadingPageScreen = nullptr;

@@ -41,9 +41,10 @@ public:
 
     // --- state shared with the machines and the ad manager
     int64_t balanceMoney = 0;           // live credits while a machine is open
-    // Wins that machines have decided but not yet counted into balanceMoney (a
-    // count-up or coin flight still running, maybe off screen). The profile's
-    // score is kept at balanceMoney plus this, so a kill mid-count loses nothing.
+    // Wins that the machine on screen has decided but not yet counted into
+    // balanceMoney (its count-up or coin flight still runs). The profile's score
+    // is kept at balanceMoney plus this, so a kill mid-count loses nothing. A
+    // machine takes its share back when it leaves, so it is 0 in the lobby.
     int64_t machineCreditsInFlight = 0;
     platform::KeyValueStore& playerProfile;
     int64_t totalSpins = 0;             // spins started in this run
@@ -76,17 +77,51 @@ public:
     void removeLoadingPageScreen();
     void loadApplovinVideo();
 
-    // --- filled in by the rewards and scores
-    void loadLeaderRank() {}
-    void enterHighMode() {}
-    void showLeaderBoard() {}
-    void remove2xTimer() {}
-    void displayIncentivizedAd(int64_t beforeView, int64_t afterView, machineSurface* machine)
-    {
-        (void)beforeView; (void)afterView; (void)machine;
-    }
+    // --- rewarded videos, timed periods and high-roller mode (rewards.cpp)
+    // After-view amounts that are not credits but rewards of their own.
+    static constexpr int64_t DOUBLE_WIN_CODE = 4999;  // the 60-second double-win period
+    static constexpr int64_t LEVEL_BOOST_CODE = 3999; // the 180-second level boost
+    static constexpr int64_t TICKET_CODE = 1999;      // one high-roller ticket
+    static constexpr int kDoubleWinSeconds = 60;
+    static constexpr int kLevelBoostSeconds = 180;
+    // Remembers the machine and asks the ad manager for a video.
+    void displayIncentivizedAd(int64_t beforeView, int64_t afterView, machineSurface* machine);
+    // The amount a finished video handed back: a reward code, or credits.
+    void onVideoAdFinished(int64_t amount);
+    void startCountDown();
+    void start2xCountDown();
+    // Ends a running level boost (a machine leaves the screen).
+    void remove2xTimer();
+    void showToast();
+    void enterHighMode();
+    void closeHigh();
+    void enterHighNow();
+    void ticketWatch();
+    void closeNoTicket();
+    int doubleTimeLeft = 0;
+    int twoXTimeLeft = 0;
+    std::shared_ptr<platform::Timer> doubleCountTimer;
+    std::shared_ptr<platform::Timer> level2xTimer;
+    std::shared_ptr<platform::Clip> highPopUp;
+    std::shared_ptr<platform::Clip> noTicketPopUp;
+    std::shared_ptr<platform::Clip> highWelcomePopUp;
+
+    // --- the score service, the leaderboard page and the rank pop-up (score_service.cpp)
+    void loadLeaderRank();
+    // Shows the rank pop-up for a rank reply's text.
+    void loadLeaderPopUp(const std::string& rankText);
+    void closeLeadPopUp();
+    void submitScore();
+    void showLeaderBoard();
+    void removeLeaderBoard();
+    // The device identity the score service knows this player by.
+    std::string deviceIdentity() const;
+    std::shared_ptr<platform::Clip> leaderPopUp;
     bool leaderBoardOn = false;
-    void removeLeaderBoard() {}
+    bool leaderAds = false;
+    std::shared_ptr<platform::Clip> leaderClose;
+    std::shared_ptr<platform::Clip> closeButtonMc;
+    bool rankQueryInFlight = false;
 
     // --- the hourly bonus (hourly_bonus.cpp)
     void checkHourlyBonus();
@@ -150,6 +185,15 @@ public:
     const char* kindName() const override { return "Main"; }
 
 private:
+    void startDoubleWin();
+    void endDoubleWin(machineSurface* machine);
+    void startLevelBoost();
+    void addTicket();
+    void creditWithoutMachine(int64_t amount);
+    // The remembered machine while it is on the screen, else null.
+    machineSurface* liveRewardMachine() const;
+    // The profile's score when it is a finite whole number.
+    bool profileScore(int64_t& score) const;
     void loadInter();
     void showInter();
     void playWinLoop();

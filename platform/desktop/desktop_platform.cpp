@@ -4,6 +4,7 @@
 #include "platform/desktop/sdl_audio.hpp"
 #include "platform/render/font_engine.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/standin/ad_overlay.hpp"
 
 #include <SDL2/SDL.h>
 
@@ -32,6 +33,13 @@ std::string fmt(double v)
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
     return buf;
+}
+
+bool adsFilledFrom(const std::optional<bool>& given)
+{
+    if (given) return *given;
+    const char* env = std::getenv("QUENMARA_AD_FILL");
+    return !(env && std::string(env) == "never");
 }
 
 std::filesystem::path resolveDataDir(const std::filesystem::path& given)
@@ -125,11 +133,18 @@ DesktopPlatform::DesktopPlatform(Options options, const AssetLibrary& assets, st
       device_(options_.architecture),
       social_(&log_),
       urls_(log_),
+      admob_(installDeviceId(dataDir_ / "device-id", random_)),
+      http_(CurlHttpClient::Options{}, &log_),
+      webView_(urls_, log_, [this](Rect r) { return designToScreen(r); }),
       assets_(assets),
       fonts_(std::move(fonts)),
       renderer_(std::make_unique<Renderer>(fonts_))
 {
     audio_ = std::make_unique<SdlAudio>(sounds_, log_);
+    const bool filled = adsFilledFrom(options_.adsFilled);
+    admob_.setInterstitialFill(filled);
+    admob_.setVideoFill(filled);
+    vungle_.setFill(filled);
     if (options_.mute) audio_->setGlobalVolume(0.0);
     try {
         openWindow();
@@ -190,6 +205,10 @@ Services DesktopPlatform::services()
     s.log = &log_;
     s.assets = &assets_;
     s.dataDir = dataDir_;
+    s.admob = &admob_;
+    s.vungle = &vungle_;
+    s.http = &http_;
+    s.webView = &webView_;
     return s;
 }
 
@@ -202,6 +221,28 @@ void DesktopPlatform::attach(Runtime& runtime)
     runtime.addPoller([this, &runtime] {
         for (const auto& n : notifications_.poll(calendar_.now(), runtime.queue())) announce(n);
     });
+    // The ad stand-ins show themselves over the game.
+    adOverlay_ = std::make_unique<AdOverlay>(runtime);
+    admob_.setPresenter(adOverlay_.get());
+    vungle_.setPresenter(adOverlay_.get());
+    runtime.addPoller([this, &runtime] {
+        admob_.poll(runtime.queue());
+        vungle_.poll(runtime.queue());
+        http_.poll(runtime.queue());
+        webView_.poll();
+    });
+}
+
+std::optional<Rect> DesktopPlatform::designToScreen(Rect r) const
+{
+    if (!window_) return std::nullopt;
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return std::nullopt;
+    // The stage is stretched over the whole window (exact fit).
+    const double sx = ww / desktop::kDesignW, sy = wh / desktop::kDesignH;
+    return Rect{wx + r.x * sx, wy + r.y * sy, r.w * sx, r.h * sy};
 }
 
 void DesktopPlatform::run(Runtime& runtime)

@@ -5,10 +5,13 @@
 // second.
 #include "platform/audio/sound_library.hpp"
 #include "platform/clock.hpp"
+#include "platform/desktop/desktop_web_view.hpp"
 #include "platform/log.hpp"
+#include "platform/net/curl_http.hpp"
 #include "platform/random.hpp"
 #include "platform/runtime.hpp"
 #include "platform/services.hpp"
+#include "platform/standin/ad_networks.hpp"
 #include "platform/standin/local_notifications.hpp"
 #include "platform/standin/services.hpp"
 
@@ -26,6 +29,7 @@ struct SDL_Texture;
 
 namespace platform {
 
+class AdOverlay;
 class AssetLibrary;
 class Canvas;
 class FontEngine;
@@ -89,6 +93,9 @@ public:
         std::filesystem::path assetDir = "assets"; // sounds are read from <assetDir>/sounds
         std::string architecture = "ARM"; // the phone the game was made for
         std::string title = "Quenmara";
+        // Whether the ad stand-ins always have an ad (unset: the environment
+        // variable QUENMARA_AD_FILL, "never" for none; else always).
+        std::optional<bool> adsFilled;
     };
 
     // Opens the window. Throws std::runtime_error when SDL video cannot start,
@@ -112,6 +119,8 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
     DesktopDevice& device() { return device_; }
     StandInNotifications& notifications() { return notifications_; }
+    StandInAdMob& admob() { return admob_; }
+    StandInVungle& vungle() { return vungle_; }
 
 private:
     // Keeps SDL video initialised for the platform's lifetime.
@@ -131,6 +140,8 @@ private:
     void ensureCanvas();
     void announce(const LocalNotification& n);
     void updateTitle();
+    // The game window's rectangle for a design rectangle, in screen pixels.
+    std::optional<Rect> designToScreen(Rect r) const;
 
     Options options_;
     std::filesystem::path dataDir_;
@@ -145,6 +156,11 @@ private:
     StandInNotifications notifications_;
     StandInSocial social_;
     SdlUrlOpener urls_;
+    StandInAdMob admob_;
+    StandInVungle vungle_;
+    CurlHttpClient http_;
+    DesktopWebView webView_;
+    std::unique_ptr<AdOverlay> adOverlay_;
     const AssetLibrary& assets_;
     std::shared_ptr<FontEngine> fonts_;
     std::unique_ptr<Renderer> renderer_;

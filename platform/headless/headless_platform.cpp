@@ -4,6 +4,9 @@
 #include "platform/render/font_engine.hpp"
 #include "platform/render/renderer.hpp"
 
+#include <chrono>
+#include <thread>
+
 namespace platform {
 
 void ScriptedDialog::showYesNo(const std::string& title, const std::string& message, const std::string& yesLabel,
@@ -45,13 +48,24 @@ HeadlessPlatform::HeadlessPlatform(Options options, std::shared_ptr<const AssetL
                                    std::shared_ptr<FontEngine> fonts)
     : options_(std::move(options)), fonts_(std::move(fonts)), assets_(std::move(assets)), random_(options_.seed),
       notifications_(options_.notificationsSupported),
-      social_(&log_, options_.socialSupported, options_.facebookSupported)
+      social_(&log_, options_.socialSupported, options_.facebookSupported),
+      admob_(options_.deviceId, options_.admobSupported)
 {
     if (!fonts_) fonts_ = std::make_shared<FontEngine>();
     if (!assets_) assets_ = std::make_shared<AssetLibrary>(options_.assetDir, fonts_);
     sounds_ = SoundLibrary::fromDirectory(options_.assetDir / "sounds");
     audio_ = std::make_unique<HeadlessAudio>(sounds_, log_);
     device_.architecture = options_.architecture;
+    admob_.setInterstitialFill(options_.interstitialFilled);
+    admob_.setVideoFill(options_.admobVideoFilled);
+    vungle_.setFill(options_.vungleFilled);
+    if (options_.loopbackHttp) {
+        CurlHttpClient::Options http;
+        http.loopbackOnly = true;
+        http.connectTimeoutMs = 2000;
+        http.totalTimeoutMs = 5000;
+        curlHttp_ = std::make_unique<CurlHttpClient>(http, &log_);
+    }
 
     calendar_ = std::make_unique<VirtualCalendar>(options_.start,
                                                   [this] { return runtime_ ? runtime_->nowMs() : 0.0; });
@@ -68,6 +82,10 @@ HeadlessPlatform::HeadlessPlatform(Options options, std::shared_ptr<const AssetL
     services.log = &log_;
     services.assets = assets_.get();
     services.dataDir = options_.dataDir;
+    services.admob = &admob_;
+    services.vungle = &vungle_;
+    services.http = &http();
+    services.webView = &webView_;
     runtime_ = std::make_unique<Runtime>(services);
     Runtime* runtime = runtime_.get();
     dialog_.attach(runtime_->queue());
@@ -75,6 +93,10 @@ HeadlessPlatform::HeadlessPlatform(Options options, std::shared_ptr<const AssetL
     runtime_->addPoller([this, runtime] {
         audio_->poll(runtime->nowMs(), runtime->queue());
         notifications_.poll(calendar_->now(), runtime->queue());
+        admob_.poll(runtime->queue());
+        vungle_.poll(runtime->queue());
+        recordingHttp_.poll(runtime->queue());
+        if (curlHttp_) curlHttp_->poll(runtime->queue());
     });
     renderer_ = std::make_unique<Renderer>(fonts_);
 }
@@ -90,6 +112,19 @@ void HeadlessPlatform::frames(int count)
     for (int i = 0; i < count; ++i) {
         runtime_->step();
     }
+}
+
+bool HeadlessPlatform::settleHttp(int maxMs)
+{
+    if (!curlHttp_) return true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    while (curlHttp_->inFlight() > 0) {
+        curlHttp_->poll(runtime_->queue());
+        if (curlHttp_->inFlight() == 0) break;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void HeadlessPlatform::renderFrame()

@@ -6,10 +6,14 @@
 #include "platform/clock.hpp"
 #include "platform/headless/headless_audio.hpp"
 #include "platform/log.hpp"
+#include "platform/net/curl_http.hpp"
+#include "platform/net/http.hpp"
 #include "platform/random.hpp"
 #include "platform/runtime.hpp"
+#include "platform/standin/ad_networks.hpp"
 #include "platform/standin/local_notifications.hpp"
 #include "platform/standin/services.hpp"
+#include "platform/standin/web_view.hpp"
 
 #include <deque>
 #include <filesystem>
@@ -73,6 +77,15 @@ public:
         bool notificationsSupported = true;
         bool socialSupported = true;
         bool facebookSupported = true;
+        // The ad stand-ins: whether AdMob runs here, and each network's fill.
+        bool admobSupported = true;
+        bool interstitialFilled = true;
+        bool admobVideoFilled = true;
+        bool vungleFilled = true;
+        std::string deviceId = "5EED5EED5EED5EED5EED5EED5EED5EED";
+        // HTTP over the network, to loopback addresses only (else nothing is sent
+        // anywhere: a recording client keeps the requests).
+        bool loopbackHttp = false;
     };
 
     // Loads the asset library from `assetDir` unless one is given to share.
@@ -90,11 +103,21 @@ public:
     StandInSocial& social() { return social_; }
     RecordingUrlOpener& urls() { return urls_; }
     VirtualCalendar& calendar() { return *calendar_; }
+    StandInAdMob& admob() { return admob_; }
+    StandInVungle& vungle() { return vungle_; }
+    RecordingWebView& webView() { return webView_; }
+    RecordingHttpClient& recordingHttp() { return recordingHttp_; }
+    // The client the game uses: the loopback client or the recording one.
+    HttpClient& http() { return curlHttp_ ? static_cast<HttpClient&>(*curlHttp_) : recordingHttp_; }
     const std::shared_ptr<const AssetLibrary>& assets() const { return assets_; }
     const std::shared_ptr<FontEngine>& fonts() const { return fonts_; }
 
     // Steps whole frames of the virtual clock.
     void frames(int count);
+    // Waits in real time, without stepping frames, until every HTTP request
+    // over the loopback has its reply queued for the next frame, at most
+    // `maxMs`. Returns false when some are still on their way.
+    bool settleHttp(int maxMs);
     // Renders the stage at 480 x 800 and writes a PNG. Returns false on failure.
     bool screenshot(const std::filesystem::path& file);
     // Renders one frame into the internal canvas (for benchmarks).
@@ -114,6 +137,11 @@ private:
     StandInNotifications notifications_;
     StandInSocial social_;
     RecordingUrlOpener urls_;
+    StandInAdMob admob_;
+    StandInVungle vungle_;
+    RecordingWebView webView_;
+    RecordingHttpClient recordingHttp_;
+    std::unique_ptr<CurlHttpClient> curlHttp_;
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<Renderer> renderer_;
     struct CanvasHolder;

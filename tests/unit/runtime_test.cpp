@@ -183,6 +183,7 @@ TEST_F(RuntimeTest, FrameRunsInputTimersTweensListenersThenTimelines)
     }
     auto clip = std::make_shared<Clip>();
     clip->setTimeline(tl);
+    clip->takeStartHold(); // as if it had started playing a frame earlier
     order.clear();
     rt->stage().addChild(clip);
 
@@ -385,9 +386,31 @@ TEST_F(RuntimeTest, TimelinesAdvanceOnlyOnStage)
     offStage->setTimeline(tl);
     rt->addEnterFrame(offStage, "k", [] {}); // alive, but not on stage
     frames(3);
-    EXPECT_EQ(onStage->currentFrame(), 4);
-    EXPECT_EQ(nested->currentFrame(), 4);
+    // The first frame is shown once before the timeline moves on.
+    EXPECT_EQ(onStage->currentFrame(), 3);
+    EXPECT_EQ(nested->currentFrame(), 3);
     EXPECT_EQ(offStage->currentFrame(), 1);
+}
+
+TEST_F(RuntimeTest, AClipStartedInAFrameShowsItsStartFrameInThatFrame)
+{
+    auto tl = std::make_shared<Timeline>();
+    tl->frames = 10;
+    auto clip = std::make_shared<Clip>();
+    clip->setTimeline(tl);
+    rt->stage().addChild(clip);
+    rt->queue().post([&] { clip->gotoAndPlay(5); });
+    rt->step();
+    EXPECT_EQ(clip->currentFrame(), 5); // rendered after this step
+    rt->step();
+    EXPECT_EQ(clip->currentFrame(), 6);
+    // Playing on from a stop also shows the frame it stopped on once more.
+    clip->stop();
+    clip->play();
+    rt->step();
+    EXPECT_EQ(clip->currentFrame(), 6);
+    rt->step();
+    EXPECT_EQ(clip->currentFrame(), 7);
 }
 
 TEST_F(RuntimeTest, TapReachesTheTargetThroughTheQueue)

@@ -1,6 +1,8 @@
 #include "tools/scenario/scenario.hpp"
 
 #include "shell/Main.hpp"
+
+#include "engine/machines.hpp"
 #include "tools/scenario/standin_machine.hpp"
 
 #include "ads/adManager.hpp"
@@ -181,8 +183,10 @@ bool Runner::start(std::string& error)
     platform_->log().setCapture(true);
     for (double d : pendingDraws_) platform_->random().push(d);
     pendingDraws_.clear();
-    game_ = std::make_shared<shell::Main>(platform_->runtime(), shell::GameSettings{});
+    game_ = std::make_shared<shell::Main>(platform_->runtime(), gameSettings_);
+    engine::registerMachines(*game_);
     for (const auto& name : standins_) game_->registerMachine(name, &standinMachine::create);
+    for (const auto& name : coverStandins_) game_->registerMachine(name, &standinMachine::createWithCover);
     platform_->runtime().stage().addChild(game_);
     return true;
 }
@@ -246,6 +250,36 @@ bool Runner::stepBeforeStart(const std::vector<std::string>& w, const std::vecto
             standins_.push_back(val);
             return true;
         }
+        if (key == "standin-machine-cover") {
+            coverStandins_.push_back(val);
+            return true;
+        }
+        if (key == "score-service") {
+            if (val != "loopback") {
+                error = "expected: setting score-service loopback";
+                return false;
+            }
+            if (!server_) server_ = std::make_unique<LoopbackScoreServer>();
+            if (!server_->start()) {
+                error = "cannot start the loopback score service";
+                return false;
+            }
+            gameSettings_.scoreService = server_->base();
+            platformOptions_.loopbackHttp = true;
+            return true;
+        }
+        if (key == "admob") return onOff(platformOptions_.admobSupported);
+        auto fill = [&](bool& field) {
+            if (val != "filled" && val != "empty") {
+                error = "expected filled or empty";
+                return false;
+            }
+            field = val == "filled";
+            return true;
+        };
+        if (key == "ads-vungle") return fill(platformOptions_.vungleFilled);
+        if (key == "ads-admob-video") return fill(platformOptions_.admobVideoFilled);
+        if (key == "ads-interstitial") return fill(platformOptions_.interstitialFilled);
         if (key == "seed") {
             double n = 0;
             if (!parseNumber(val, n) || n < 0) {
@@ -312,6 +346,7 @@ bool Runner::step(const std::vector<std::string>& w, const std::vector<bool>& q,
         }
         return true;
     }
+    if (cmd == "server") return serverStep(w, error);
     if (!platform_) return stepBeforeStart(w, q, error);
     if (cmd == "profile" || cmd == "setting" || cmd == "clock" || cmd == "datafile") {
         error = "'" + cmd + "' must come before start";
@@ -373,6 +408,8 @@ bool Runner::step(const std::vector<std::string>& w, const std::vector<bool>& q,
         return true;
     }
     if (cmd == "expect") return expect(w, q, error);
+    if (cmd == "ads") return adsStep(w, error);
+    if (cmd == "await") return serverStep(w, error);
     if (cmd == "screenshot") {
         if (w.size() != 2) {
             error = "usage: screenshot FILE.png";
@@ -460,6 +497,9 @@ bool Runner::expect(const std::vector<std::string>& w, const std::vector<bool>& 
         error = "usage: expect PATH WHAT [VALUE] | expect profile KEY VALUE | expect screen NAME | expect log TEXT";
         return false;
     }
+    bool handled = false;
+    bool ok = expectServices(w, error, handled);
+    if (handled) return ok;
     if (w[1] == "screen" && w.size() == 3) {
         std::string s = currentScreen();
         if (s != w[2]) {

@@ -2,6 +2,9 @@
 // The scenario driver: runs the real game on the headless backend from a
 // script, one step per line (see tools/README.md). Used by the end-to-end tests
 // and by the benchmarks.
+#include "shell/game_settings.hpp"
+#include "tools/scenario/loopback_server.hpp"
+
 #include "platform/datetime.hpp"
 #include "platform/headless/headless_platform.hpp"
 #include "platform/store.hpp"
@@ -70,6 +73,10 @@ private:
     bool tap(const std::string& path, std::string& error, std::optional<platform::Point> at = std::nullopt);
     bool start(std::string& error);
     std::optional<Value> parseValue(const std::string& word, bool quoted) const;
+    // The ad stand-ins, the web view and the loopback score service.
+    bool adsStep(const std::vector<std::string>& words, std::string& error);
+    bool serverStep(const std::vector<std::string>& words, std::string& error);
+    bool expectServices(const std::vector<std::string>& words, std::string& error, bool& handled);
 
     Options options_;
     platform::HeadlessPlatform::Options platformOptions_;
@@ -77,6 +84,9 @@ private:
     std::shared_ptr<shell::Main> game_;
     std::vector<double> pendingDraws_;
     std::vector<std::string> standins_;
+    std::vector<std::string> coverStandins_;
+    shell::GameSettings gameSettings_;
+    std::unique_ptr<LoopbackScoreServer> server_;
     int passed_ = 0;
     int failed_ = 0;
 };

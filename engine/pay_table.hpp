@@ -1,0 +1,67 @@
+#pragma once
+// A machine's pay table as an ordered list of rule groups. The groups are tried
+// in order and the first whose condition holds decides alone; inside it the
+// rules are tried in order and the first that matches pays. A deciding group in
+// which no rule matches pays nothing. Values are the three reels' symbol
+// numbers after the strip map; a half-stop (or any reading off the grid) keeps
+// its value and so equals no symbol.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The three reels' values as the pay table sees them.
+struct ReelLine {
+    std::array<double, 3> v{};
+    int count(int symbol) const;
+    bool allIn(std::initializer_list<int> symbols) const;
+    // The two values beside the first reel showing `symbol` (the line minus it).
+    std::array<double, 2> others(int symbol) const;
+};
+
+using Highlight = std::array<bool, 3>;
+using LineTest = std::function<bool(const ReelLine&)>;
+
+// One paying rule: its condition, the win as a multiple of the bet, the light
+// bulb number and the reels it highlights (all three when `highlight` is empty).
+struct PayRule {
+    std::string name;
+    LineTest when;
+    double timesBet = 0.0;
+    int bulb = 1;
+    std::function<Highlight(const ReelLine&)> highlight;
+};
+
+struct PayGroup {
+    std::string name;
+    LineTest when;
+    std::vector<PayRule> rules;
+};
+
+// What the evaluation takes from the table: nothing paid has timesBet 0, bulb
+// 1, no highlighted reel and an empty rule name.
+struct PayResult {
+    double timesBet = 0.0;
+    int bulb = 1;
+    Highlight highlight{false, false, false};
+    std::string rule;
+    bool pays() const { return timesBet > 0.0; }
+};
+
+class PayTable {
+public:
+    PayTable() = default;
+    explicit PayTable(std::vector<PayGroup> groups) : groups_(std::move(groups)) {}
+    PayResult evaluate(const ReelLine& line) const;
+    const std::vector<PayGroup>& groups() const { return groups_; }
+
+private:
+    std::vector<PayGroup> groups_;
+};
+
+// Highlights the reels whose value is one of `symbols` (a half-stop never is).
+Highlight reelsShowing(const ReelLine& line, std::initializer_list<int> symbols);
+
+} // namespace engine

@@ -1,0 +1,230 @@
+#pragma once
+// `reelMachine`: the machine screen that every machine class is. The engine
+// runs one spin cycle on the data of a `machineDefinition`; a machine class is
+// this engine with its definition plus the operations it replaces. The
+// replaceable operations are the virtual ones below, declared in the order of
+// the spin cycle and bearing the engine's names; a replacement keeps its place
+// in the cycle and may reuse the protected steps the engine's own versions are
+// made of. Machines never call each other.
+//
+// Controls follow one state of the machine (see `Phase`): Spin, the bet buttons
+// and the lobby button are enabled from the phase alone, so a count-up that
+// ends while the reels turn never gives the controls back mid-spin.
+//
+// A machine left during a spin (removed by the shell) finishes it off screen:
+// the running tweens and the count-up keep the instance alive until they end,
+// and its win reaches the shell's balance and the profile. After it has left it
+// plays no sound, opens no pop-up and calls no ad operation.
+#include "engine/machine_definition.hpp"
+#include "engine/machine_host.hpp"
+
+#include "shell/machine_surface.hpp"
+
+#include "platform/easing.hpp"
+#include "platform/scene.hpp"
+#include "platform/services.hpp"
+#include "platform/tween.hpp"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+class Runtime;
+class SoundChannel;
+class TextField;
+} // namespace platform
+
+namespace engine {
+
+// What a machine reports to its tournament panel, the placed `fakeTournyPage`.
+class scoreReceiver {
+public:
+    virtual ~scoreReceiver() = default;
+    virtual void submitScore(int64_t amount) = 0;
+};
+
+class reelMachine : public shell::machineSurface {
+public:
+    // The state the controls follow.
+    enum class Phase {
+        Idle,       // Spin starts a spin; every control takes taps
+        Spinning,   // from the spin start to the evaluation: no control takes taps
+        CoinFlight, // a reward coin flies (with the lock: no control takes taps)
+        CountingUp, // Spin finishes the count-up; bet and lobby buttons take no taps
+    };
+
+    // Makes a machine of class M (constructed from (rt, host, extra...)) ready
+    // to be placed on the stage.
+    template <class M, class... Extra>
+    static std::shared_ptr<M> make(platform::Runtime& rt, std::unique_ptr<machineHost> host, Extra&&... extra)
+    {
+        auto m = std::make_shared<M>(rt, std::move(host), std::forward<Extra>(extra)...);
+        m->init();
+        return m;
+    }
+
+    // Fills the screen from the definition's descriptor. Throws std::runtime_error
+    // when the descriptor lacks a strip, a blur strip or the `ref` marker.
+    reelMachine(platform::Runtime& rt, std::unique_ptr<machineHost> host, machineDefinition definition);
+    ~reelMachine() override;
+
+    const machineDefinition& definition() const { return def_; }
+    Phase phase() const;
+    bool hasLeft() const { return left_; }
+
+    // --- machineSurface
+    void addOnEnterFrame() override;
+    void openLevelBoost() override;
+
+    // --- the replaceable operations, in the order of the spin cycle
+    virtual void meOnStageNow();
+    virtual void meNotOnStageNow();
+    virtual void changeTheBet(const std::string& buttonName);
+    virtual int64_t setBet(int rung) const;
+    virtual void spin();
+    virtual void spinFunc();
+    virtual void moveReels();
+    virtual void moveReel3();
+    virtual void scrollFinished(platform::DisplayObject& strip);
+    virtual void shakeTween(platform::DisplayObject& strip);
+    virtual void shakeFinished(platform::DisplayObject& strip);
+    virtual void beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
+                             double overlayLevel);
+    virtual void onEnterFrame();
+    virtual void createCoinAnimation(double x, double y);
+    virtual void updateDiamond();
+    virtual void updateLevel(bool animate);
+    virtual void openLevelUpMsg();
+    virtual void closeLevelBoost();
+    virtual void selectColor(const std::string& buttonName);
+    virtual void checkWin(int64_t stake);
+    virtual void checkSpinStreak();
+    virtual void removeCongo();
+    virtual void showVideo(const std::string& buttonName);
+    virtual void closenoCreditsPopUp(const std::string& buttonName);
+    virtual void setText(platform::TextField& field, int64_t amount);
+
+    // --- operations that are the same on every machine
+    void handleKeys(platform::KeyEvent& e);
+    void openLobby();
+    void openSettings();
+    void alterBet(const std::string& buttonName);
+    void openDouble();
+    void stopCount();
+    void hideBlur(platform::DisplayObject& blurStrip);
+    void hideBlur3(platform::DisplayObject& blurStrip);
+    void stopAndPlayThirdSpinSound();
+    void coinAnimationFinished();
+    void loopWin();
+    void stopWinSound();
+    void updateTournyPrize();
+    void expandOrRetract();
+    void openNoCreditsPopUp();
+    static double trim(double value) { return engine::trim(value); }
+    // The diamonds needed for the next level: 50 per level, at most 900.
+    static int64_t levelRequirement(int64_t level) { return level * 50 < 900 ? level * 50 : 900; }
+    double getNumber(double offset) const { return engine::getNumber(offset, def_.geometry); }
+
+    // --- state (start values as at creation; every visit is a new instance)
+    machineHost* prntMain = nullptr; // the shell, set at entry
+    int64_t betMoney = 50;
+    int betMoneyValue = 1;
+    int64_t winMoneyAnim = 0;
+    int64_t balanceMoneyAnim = 0;
+    double numOne = 0, numTwo = 0, numThree = 0; // stop positions, then symbol numbers
+    int totalReelSpinInOne = 0;
+    bool thirdSpin = false;
+    bool oneShouldAnimate = false, twoShouldAnimate = false, threeShouldAnimate = false;
+    // Symbol number shown by each win clip; NaN: none yet.
+    double animation1FrameNumber, animation2FrameNumber, animation3FrameNumber;
+    int lightBulbNumber = 1;
+    int totalBeeps = 0;
+    std::shared_ptr<platform::Clip> colorOver;
+    int soundValue = 0;
+    bool submitScoreOnce = false;
+    std::shared_ptr<platform::SoundChannel> spinSoundChannel, winSoundChannel;
+    std::shared_ptr<platform::DisplayObject> coinOnStage;
+    int64_t diamondRequired = 50;
+    bool shouldOpenLevelUpPage = false;
+    bool singleMultiplier = false;
+    int singleMultiplierVal = 0;
+    bool doubleCollect = false;
+    int totalDoublePlayed = 0;
+    bool firstLevelBoost = false;
+    std::string tournyState = "expanded";
+
+    // Reel k (1..3) views of the per-reel fields.
+    double& reelValue(int k);
+    bool& shouldAnimate(int k);
+    double& frameNumber(int k);
+
+    const char* kindName() const override { return "reelMachine"; }
+
+protected:
+    // Steps the engine's operations are made of, for replacements to reuse.
+    void init();
+    void wireButtons();
+    void createReelWindows();
+    // Enables the controls and picks Spin's handler from the phase.
+    void refreshControls();
+    void onSpinTap();
+    // The spin start after the out-of-credits gate (spinFunc's step 2).
+    void startSpin();
+    void takeBet();
+    // The presentation reset of the spin start.
+    void resetPresentation();
+    // Reel 3's landing after its reading (suspense outcome, map, trigger, settle).
+    void reelThreeLanded(double reading);
+    void applyStripMap();
+    // The evaluation after reel 3's settle.
+    void evaluate();
+    void showWinClips();
+    int64_t applyPayTable();
+    void evaluationTail(int64_t spinWin);
+    void startWinSound(const std::string& name);
+    void startCountUp();
+    void endOfCountUp();
+    void reportScore(int64_t amount);
+    // Keeps the profile at balance plus the wins still to be counted.
+    void recordPendingWin(int64_t amount);
+    void saveCredits();
+    void afterPayPopUps();
+    void firstLevelBoostOffer();
+
+    // Sounds and shell calls that go quiet once the machine has left.
+    std::shared_ptr<platform::SoundChannel> playSound(const std::string& name);
+    double draw();
+    std::shared_ptr<void> keep();
+    platform::Tween& tweenTo(const std::shared_ptr<platform::DisplayObject>& target, double seconds,
+                             const platform::TweenProps& props, platform::Ease ease = platform::Ease::Linear,
+                             bool overwrite = false);
+    int reelOf(const platform::DisplayObject& strip) const; // 1..3, or 0
+    std::string symbolLabel(double frameNumber) const;
+
+    platform::Runtime& rt_;
+    std::unique_ptr<machineHost> host_;
+    machineDefinition def_;
+    bool left_ = false;
+    bool spinning_ = false;
+    bool countUpRegistered_ = false;
+    bool coinFlying_ = false;
+    int64_t pendingRecorded_ = 0; // this machine's share of the host's credits in flight
+
+    // Placed children, found once.
+    std::array<std::shared_ptr<platform::DisplayObject>, 3> strip_, blurStrip_;
+    std::array<std::shared_ptr<platform::Clip>, 3> animation_, glaze_;
+    std::array<std::shared_ptr<platform::ReelWindow>, 6> window_;
+    std::shared_ptr<platform::DisplayObject> ref_;
+    std::shared_ptr<platform::Clip> thirdReelAnimation_, lightBulb_, bgOverlay_;
+    std::shared_ptr<platform::DisplayObject> spinBtn_, betPlus_, betMinus_, betMax_, lobbyBtn_, doubleBtn_;
+    platform::TextField *totalCredits_ = nullptr, *betText_ = nullptr, *winnerPaid_ = nullptr,
+                        *levelNumberDisplay_ = nullptr;
+    std::shared_ptr<platform::DisplayObject> levelBar_, levelMask_;
+
+private:
+    void lookUpChildren();
+};
+
+} // namespace engine

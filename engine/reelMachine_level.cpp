@@ -1,0 +1,182 @@
+// reelMachine: the bet ladder, diamonds and levels, and the pop-ups that
+// later work fills in (level-up, double-up, mini game, out-of-credits,
+// level-boost offer, tournament prize), which do nothing yet.
+#include "engine/reelMachine.hpp"
+
+
+#include "platform/runtime.hpp"
+#include "platform/store.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace engine {
+
+using platform::StoreValue;
+using platform::TweenProps;
+
+namespace {
+constexpr std::array<int64_t, 14> kLadder{50,     100,     500,     1000,      5000,      10000,   25000,
+                                          50000,  100000,  250000,  500000,    1000000,   5000000, 10000000};
+constexpr int64_t kTopBet = 500000;       // the highest bet outside high-roller mode
+constexpr int64_t kTopHighBet = 10000000; // in high-roller mode
+constexpr unsigned kLevelUpFlash = 0xFFFFFF;
+constexpr unsigned kLevelBlink = 0x0FFFFF;
+
+// Diamonds one spin earns by its bet.
+int64_t diamondsFor(int64_t bet)
+{
+    switch (bet) {
+    case 50: return 1;
+    case 100: return 2;
+    case 500: return 3;
+    case 1000: return 4;
+    case 5000: return 5;
+    case 10000: return 6;
+    case 25000: return 7;
+    case 50000: return 8;
+    case 100000: return 9;
+    case 250000: return 11;
+    default: return 12;
+    }
+}
+} // namespace
+
+// ------------------------------------------------------------------ the bet
+
+int64_t reelMachine::setBet(int rung) const
+{
+    if (rung < 1 || rung > static_cast<int>(kLadder.size())) return 1;
+    return kLadder[static_cast<size_t>(rung - 1)];
+}
+
+void reelMachine::changeTheBet(const std::string& buttonName)
+{
+    int rung = betMoneyValue;
+    const bool high = prntMain && prntMain->highMode();
+    if (buttonName == "betPlus") {
+        if (betMoney < (high ? kTopHighBet : kTopBet)) ++rung;
+    } else if (buttonName == "betMinus") {
+        if (betMoney > 50) --rung;
+    } else if (buttonName == "betMax_btn" && prntMain) {
+        int64_t balance = prntMain->balanceMoney();
+        if (balance <= 0) {
+            rung = 1;
+        } else if (balance >= 50) {
+            int top = high ? 14 : 11;
+            rung = 1;
+            for (int r = top; r >= 1; --r) {
+                if (balance >= setBet(r)) {
+                    rung = r;
+                    break;
+                }
+            }
+        }
+    }
+    if (rung != betMoneyValue) {
+        betMoneyValue = rung;
+        betMoney = setBet(rung);
+    }
+    if (betText_) betText_->setText(std::to_string(betMoney));
+}
+
+// ------------------------------------------------------- diamonds and levels
+
+void reelMachine::updateDiamond()
+{
+    auto& profile = prntMain->playerProfile();
+    double diamond = profile.get("diamond").asNumber();
+    diamond += static_cast<double>(diamondsFor(betMoney) * levelMultiplier);
+    profile.set("diamond", StoreValue::number(diamond));
+    profile.flush();
+    updateLevel(true);
+}
+
+void reelMachine::updateLevel(bool animate)
+{
+    auto& profile = prntMain->playerProfile();
+    double diamond = profile.get("diamond").asNumber();
+    auto level = static_cast<int64_t>(profile.get("levelNumber").asNumber());
+    bool levelUp = diamond >= static_cast<double>(diamondRequired);
+    if (levelUp) {
+        diamond -= static_cast<double>(diamondRequired);
+        ++level;
+        shouldOpenLevelUpPage = true;
+        profile.set("diamond", StoreValue::number(diamond));
+        profile.set("levelNumber", StoreValue::number(static_cast<double>(level)));
+        profile.flush();
+    }
+    const double fill = std::clamp(diamond / static_cast<double>(diamondRequired), 0.0, 1.0);
+    auto showLevel = [this, level] {
+        if (levelNumberDisplay_) levelNumberDisplay_->setText("LEVEL " + std::to_string(level));
+    };
+    auto moveBar = [this, animate, fill] {
+        if (!levelMask_) return;
+        if (animate) {
+            tweenTo(levelMask_, 3.0, TweenProps{}.setScaleX(fill), platform::Ease::StrongOut, true);
+        } else {
+            levelMask_->setScaleX(fill);
+        }
+    };
+
+    if (levelUp && levelBar_) {
+        // The bar fills, flashes white, blinks, then starts the new level.
+        if (levelMask_) {
+            rt_.tweens().killTweensOf(levelMask_.get());
+            levelMask_->setScaleX(1.0);
+        }
+        tweenTo(levelBar_, 1.0, TweenProps{}.setTint(kLevelUpFlash), platform::Ease::Linear, true);
+        tweenTo(levelBar_, 0.1, TweenProps{}.removeTint()).delay(1.0);
+        tweenTo(levelBar_, 0.3, TweenProps{}.setTint(kLevelBlink))
+            .delay(1.1)
+            .repeat(7)
+            .yoyo(true)
+            .onComplete(
+                [this, showLevel, moveBar] {
+                    tweenTo(levelBar_, 0.1, TweenProps{}.removeTint());
+                    showLevel();
+                    moveBar();
+                },
+                keep());
+    } else {
+        showLevel();
+        moveBar();
+        if (animate && levelBar_) {
+            tweenTo(levelBar_, 1.0, TweenProps{}.setTint(kLevelBlink), platform::Ease::Linear, true)
+                .onComplete([this] { tweenTo(levelBar_, 0.1, TweenProps{}.removeTint()); }, keep());
+        }
+    }
+    diamondRequired = levelRequirement(level);
+}
+
+// --------------------------------------------- pop-ups that come with later work
+
+void reelMachine::openLevelUpMsg() { shouldOpenLevelUpPage = false; }
+void reelMachine::openLevelBoost() {}
+void reelMachine::closeLevelBoost() {}
+void reelMachine::openDouble() {}
+void reelMachine::selectColor(const std::string& /*buttonName*/) {}
+void reelMachine::checkWin(int64_t /*stake*/) {}
+void reelMachine::checkSpinStreak() {}
+void reelMachine::removeCongo() {}
+void reelMachine::closenoCreditsPopUp(const std::string& /*buttonName*/) {}
+void reelMachine::openNoCreditsPopUp() {}
+void reelMachine::updateTournyPrize() {}
+
+void reelMachine::showVideo(const std::string& buttonName)
+{
+    if (!prntMain || left_) return;
+    auto level = static_cast<int64_t>(prntMain->playerProfile().get("levelNumber").asNumber());
+    if (buttonName == "videoBtn") {
+        prntMain->displayIncentivizedAd(0, 4999, this); // DOUBLE_WIN_CODE
+    } else if (buttonName == "levelWatch") {
+        prntMain->displayIncentivizedAd(0, 3999, this); // LEVEL_BOOST_CODE
+    } else if (buttonName == "noCreditWatch") {
+        prntMain->displayIncentivizedAd(0, 10000, this);
+    } else if (buttonName == "levelWatchBtn") {
+        prntMain->displayIncentivizedAd(level * 100, level * 200, this);
+    }
+}
+
+} // namespace engine

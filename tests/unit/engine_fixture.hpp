@@ -1,0 +1,282 @@
+#pragma once
+// A game1 screen of plain boxes, run on the headless backend with a
+// stand-alone host, and the forcing of reel outcomes through the random source:
+// each reel's two draws are worked out from where its strip rests, so a test
+// names the stop positions it wants and the draws follow.
+#include "engine/game1.hpp"
+#include "engine/standalone_host.hpp"
+
+#include "platform/assets.hpp"
+#include "platform/audio.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "platform/render/font_engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace enginetest {
+
+// Writes the test screen and its clips once per run; the sounds are the game's.
+inline const std::filesystem::path& testAssetDir()
+{
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() / ("engine-test-assets-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(d);
+        std::filesystem::create_directories(d / "clips");
+        std::filesystem::create_directories(d / "screens");
+        std::filesystem::create_symlink(std::filesystem::path(QUENMARA_ASSET_DIR) / "sounds", d / "sounds");
+        auto write = [&](const std::string& rel, const std::string& text) { std::ofstream(d / rel) << text; };
+        write("clips/box.json", R"({"name":"box","params":{"w":10,"h":10,"c":"#808080"},
+            "layers":[{"art":[{"type":"rect","x":0,"y":0,"w":"${w}","h":"${h}","fill":"${c}"}]}]})");
+        write("clips/strip.json", R"({"name":"strip","layers":[{"art":[{"type":"rect","x":0,"y":0,"w":140,"h":2548,"fill":"#404040"}]}]})");
+        write("clips/winClip.json", R"({"name":"winClip","frames":9,
+            "labels":{"empty":1,"animation0":2,"animation1":3,"animation2":4,"animation3":5,"animation4":6,
+                      "animation5":7,"animation6":8,"animation12":9},
+            "layers":[{"art":[{"type":"rect","x":-70,"y":-90,"w":140,"h":180,"fill":"#ffffff"}]}]})");
+        write("clips/frames10.json", R"({"name":"frames10","frames":10,"loop":false,
+            "layers":[{"art":[{"type":"rect","x":0,"y":0,"w":140,"h":260,"fill":"#ffffff"}]}]})");
+        write("clips/bulb.json", R"({"name":"bulb","frames":11,"labels":{"empty":11},"actions":{"10":{"gotoAndStop":"empty"}},
+            "layers":[{"art":[{"type":"ellipse","cx":0,"cy":0,"r":20,"fill":"#ffffff"}]}]})");
+        write("clips/light.json", R"({"name":"light","frames":40,
+            "layers":[{"art":[{"type":"ellipse","cx":0,"cy":0,"r":5,"fill":"#ffff00"}]}]})");
+        write("clips/bar.json", R"({"name":"bar","layers":[{"clip":"box","params":{"w":340,"h":20}},
+            {"clip":"box","name":"levelMask","params":{"w":340,"h":20,"c":"#00ff00"}}]})");
+        write("clips/timer.json", R"({"name":"timer","layers":[{"name":"doubleTimeLeftText","text":{"w":100,"h":30}}]})");
+        write("clips/panel.json", R"({"name":"panel","layers":[{"clip":"box","params":{"w":200,"h":300}},
+            {"clip":"box","name":"mover","params":{"w":30,"h":60}}]})");
+        write("clips/colorOverlay.json", R"({"name":"colorOverlay","frames":8,
+            "layers":[{"art":[{"type":"rect","x":-240,"y":-110,"w":480,"h":220,"fill":"#ffffff","alpha":0.3}]}]})");
+        write("clips/coin.json", R"({"name":"coin","layers":[{"art":[{"type":"ellipse","cx":0,"cy":0,"r":20,"fill":"#ffcc00"}]}]})");
+        std::string screen = R"({"name":"game1","bounds":[0,0,480,800],"layers":[
+            {"clip":"box","params":{"w":480,"h":800,"c":"#101020"}},
+            {"clip":"strip","name":"strip1","x":17,"y":385},
+            {"clip":"strip","name":"strip2","x":171,"y":385},
+            {"clip":"strip","name":"strip3","x":325,"y":385},
+            {"clip":"strip","name":"blurStrip1","x":17,"y":385},
+            {"clip":"strip","name":"blurStrip2","x":171,"y":385},
+            {"clip":"strip","name":"blurStrip3","x":325,"y":385},
+            {"clip":"box","name":"ref","y":390,"params":{"w":2,"h":2}},
+            {"clip":"winClip","name":"animation1","x":86.85,"y":518},
+            {"clip":"winClip","name":"animation2","x":240.45,"y":518},
+            {"clip":"winClip","name":"animation3","x":394.35,"y":518},
+            {"clip":"frames10","name":"glaze1","x":17,"y":385},
+            {"clip":"frames10","name":"glaze2","x":171,"y":385},
+            {"clip":"frames10","name":"glaze3","x":325,"y":385},
+            {"clip":"frames10","name":"thirdReelAnimation","x":325,"y":385},
+            {"clip":"bulb","name":"lightBulb","x":240,"y":340},
+            {"clip":"box","name":"bgOverlay","y":385,"params":{"w":480,"h":266,"c":"#000000"}},
+            {"clip":"light","name":"light1","x":20,"y":20},
+            {"clip":"light","name":"light2","x":40,"y":20},
+            {"clip":"light","name":"light3","x":60,"y":20},
+            {"clip":"light","name":"light4","x":80,"y":20},
+            {"clip":"light","name":"light5","x":100,"y":20},
+            {"clip":"box","name":"spin_btn","x":380,"y":700,"params":{"w":90,"h":60}},
+            {"clip":"box","name":"betPlus","x":270,"y":700,"params":{"w":50,"h":60}},
+            {"clip":"box","name":"betMinus","x":210,"y":700,"params":{"w":50,"h":60}},
+            {"clip":"box","name":"betMax_btn","x":120,"y":700,"params":{"w":80,"h":60}},
+            {"clip":"box","name":"lobbyBtn","x":10,"y":60,"params":{"w":60,"h":40}},
+            {"clip":"box","name":"settingsBtn","x":410,"y":60,"params":{"w":60,"h":40}},
+            {"clip":"box","name":"videoBtn","x":13.95,"y":620,"params":{"w":60,"h":40}},
+            {"clip":"box","name":"leaderBoardBtn","x":340,"y":60,"params":{"w":60,"h":40}},
+            {"clip":"box","name":"doubleBtn","x":20,"y":700,"params":{"w":80,"h":60}},
+            {"name":"totalCredits","text":{"w":160,"h":30,"text":"0"},"x":160,"y":70},
+            {"name":"bet","text":{"w":60,"h":30,"text":"0"},"x":210,"y":660},
+            {"name":"winnerPaid","text":{"w":120,"h":30,"text":"0"},"x":180,"y":320},
+            {"name":"levelNumberDisplay","text":{"w":120,"h":30},"x":10,"y":110},
+            {"clip":"bar","name":"levelBar","x":70,"y":140},
+            {"clip":"timer","name":"timerDisp","x":1000,"y":600},
+            {"name":"doubleTimeLeftText","text":{"w":100,"h":30},"x":1000,"y":661},
+            {"clip":"box","name":"twoXMc","x":1000,"y":14},
+            {"clip":"panel","name":"fakeTournyPage","x":1000,"y":100},
+            {"name":"dummy","text":{"w":100,"h":30},"x":1000,"y":0}]})";
+        write("screens/game1.json", screen);
+        return d;
+    }();
+    return dir;
+}
+
+// How one reel moves in one spin: the extra cells and the whole-or-half cell.
+struct ReelMove {
+    int extraCells = 0;
+    bool wholeCell = true;
+};
+
+// The move that takes reel k (1..3) of game1 from `from` to `to`, if one spin can.
+inline std::optional<ReelMove> moveFor(int reel, double from, double to)
+{
+    for (bool whole : {true, false}) {
+        if (whole && from != std::floor(from)) continue; // after a half-stop only half a cell
+        for (int j = 0; j <= 5; ++j) {
+            double moved = 3 + 3 * reel + j + (whole ? 1.0 : 0.5);
+            double landed = std::fmod(from - moved, 13.0);
+            if (landed < 0) landed += 13.0;
+            if (std::fabs(landed - to) < 1e-9) return ReelMove{j, whole};
+        }
+    }
+    return std::nullopt;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static auto fonts = std::make_shared<platform::FontEngine>();
+        static auto assets = std::make_shared<const platform::AssetLibrary>(testAssetDir(), fonts);
+        platform::HeadlessPlatform::Options o;
+        o.assetDir = testAssetDir();
+        o.dataDir = testAssetDir() / "data";
+        hp = std::make_unique<platform::HeadlessPlatform>(o, assets, fonts);
+        hp->log().setEcho(false);
+        auto owned = std::make_unique<engine::standaloneHost>();
+        host = owned.get();
+        host->profile.set("score", platform::StoreValue::number(static_cast<double>(startCredits())));
+        host->profile.set("levelNumber", platform::StoreValue::number(1));
+        host->profile.set("diamond", platform::StoreValue::number(0));
+        machine = engine::reelMachine::make<engine::game1>(hp->runtime(), std::move(owned));
+        hp->runtime().stage().addChild(machine);
+    }
+    void TearDown() override
+    {
+        hp->runtime().stage().removeAllChildren();
+        machine.reset();
+        hp.reset();
+    }
+    virtual int64_t startCredits() const { return 15000; }
+
+    platform::Runtime& rt() { return hp->runtime(); }
+    void frames(int n) { hp->frames(n); }
+    platform::DisplayObject* child(const std::string& path) { return machine->findChild(path); }
+    platform::Clip* clip(const std::string& path) { return machine->find<platform::Clip>(path); }
+    std::string text(const std::string& path) { return machine->find<platform::TextField>(path)->text(); }
+    int64_t profileScore() { return std::llround(host->profile.get("score").asNumber()); }
+
+    // A tap at the object's centre through the real hit test, then one frame.
+    void tap(const std::string& path)
+    {
+        rt().postTap(child(path)->stageBounds().centre());
+        frames(1);
+    }
+
+    // Where strip k rests, as a stop position 0 .. 12.5 (after its settle).
+    double restingPosition(int k)
+    {
+        auto* s = child("strip" + std::to_string(k));
+        double p = std::fmod((385.0 - s->y()) / 196.0, 13.0);
+        if (p < 0) p += 13.0;
+        return std::round(p * 2.0) / 2.0;
+    }
+
+    // Queues the draws of one spin that lands the reels on these stop
+    // positions, then `extra` (suspense draws). Fails the test when one spin
+    // cannot get there.
+    void queueSpin(std::array<double, 3> to, std::vector<double> extra = {}, double spinSoundDraw = 0.1)
+    {
+        hp->random().push(spinSoundDraw);
+        for (int k = 1; k <= 3; ++k) {
+            double from = restingPosition(k);
+            auto m = moveFor(k, from, to[k - 1]);
+            ASSERT_TRUE(m) << "reel " << k << " cannot go from " << from << " to " << to[k - 1] << " in one spin";
+            if (from == std::floor(from)) hp->random().push(m->wholeCell ? 0.1 : 0.9);
+            hp->random().push(m->extraCells == 5 ? 0.95 : m->extraCells / 5.0);
+        }
+        for (double d : extra) hp->random().push(d);
+    }
+
+    // Every way for reel k to go from `from` to `to` in exactly `spins` spins,
+    // as the resting places after each spin (the last one is `to`).
+    static void waysFor(int reel, double from, double to, int spins, std::vector<double>& path,
+                        std::vector<std::vector<double>>& out)
+    {
+        if (spins == 1) {
+            if (moveFor(reel, from, to)) {
+                path.push_back(to);
+                out.push_back(path);
+                path.pop_back();
+            }
+            return;
+        }
+        for (double m = 0.0; m < 13.0; m += 0.5) {
+            if (!moveFor(reel, from, m)) continue;
+            path.push_back(m);
+            waysFor(reel, m, to, spins - 1, path, out);
+            path.pop_back();
+        }
+    }
+
+    // Spins to these positions now: in as few spins as the landing rule
+    // allows, the spins on the way finished and free of suspense spins.
+    // Returns right after the tap of the last spin.
+    void spinTo(std::array<double, 3> to, std::vector<double> extra = {})
+    {
+        for (int spins = 1; spins <= 4; ++spins) {
+            std::array<std::vector<std::vector<double>>, 3> ways;
+            for (int k = 1; k <= 3; ++k) {
+                std::vector<double> path;
+                waysFor(k, restingPosition(k), to[k - 1], spins, path, ways[k - 1]);
+            }
+            if (ways[0].empty() || ways[1].empty() || ways[2].empty()) continue;
+            for (const auto& w1 : ways[0]) {
+                for (const auto& w2 : ways[1]) {
+                    bool quiet = true;
+                    for (int i = 0; i + 1 < spins; ++i) {
+                        quiet = quiet && !engine::game1::suspenseTrigger(symbolAt(w1[i]), symbolAt(w2[i]));
+                    }
+                    if (!quiet) continue;
+                    const auto& w3 = ways[2].front();
+                    for (int i = 0; i + 1 < spins; ++i) {
+                        queueSpin({w1[i], w2[i], w3[i]});
+                        tap("spin_btn");
+                        finishSpin();
+                    }
+                    queueSpin(to, std::move(extra));
+                    tap("spin_btn");
+                    return;
+                }
+            }
+        }
+        FAIL() << "no way to the line " << to[0] << "-" << to[1] << "-" << to[2];
+    }
+
+    // Steps until the machine is idle again, finishing a count-up by Spin.
+    void finishSpin()
+    {
+        for (int i = 0; i < 2000 && machine->phase() != engine::reelMachine::Phase::Idle; ++i) {
+            if (machine->phase() == engine::reelMachine::Phase::CountingUp) {
+                machine->stopCount();
+            }
+            frames(1);
+        }
+        frames(1);
+    }
+
+    static double symbolAt(double position)
+    {
+        static const int map[13] = {0, 1, 2, 3, 4, 5, 6, 1, 2, 3, 5, 1, 12};
+        return position == std::floor(position) ? map[static_cast<int>(position)] : position;
+    }
+
+    // The sounds played so far, by name.
+    int plays(const std::string& name)
+    {
+        int n = 0;
+        for (const auto& p : hp->audio().plays()) n += p.name == name;
+        return n;
+    }
+
+    std::unique_ptr<platform::HeadlessPlatform> hp;
+    engine::standaloneHost* host = nullptr;
+    std::shared_ptr<engine::game1> machine;
+
+    // Frames from the tap on Spin to the evaluation, the tap's own frame included.
+    static constexpr int kFramesToEvaluation = 105;        // 1.75 s
+    static constexpr int kFramesToSuspenseEvaluation = 315; // 5.25 s
+};
+
+} // namespace enginetest

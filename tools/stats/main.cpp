@@ -1,0 +1,84 @@
+// quenmara-stats: plays N seeded spins of a machine headless and prints the
+// return to player, the hit frequency and the share of suspense spins; for a
+// machine on the engine's own reels also the exact figures of the Markov chain
+// over stop positions, so the two can be compared.
+#include "tools/stats/markov.hpp"
+#include "tools/stats/simulate.hpp"
+
+#include "engine/machines.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#ifndef QUENMARA_ASSET_DIR
+#define QUENMARA_ASSET_DIR "assets"
+#endif
+
+namespace {
+int usage(int status)
+{
+    std::fprintf(status ? stderr : stdout,
+                 "usage: quenmara-stats [--machine NAME] [--spins N] [--seed S] [--assets DIR] [--no-exact]\n"
+                 "  plays N seeded spins (default 100000 of game1, seed 1) and prints the figures\n");
+    return status;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string machine = "game1";
+    long long spins = 100000;
+    unsigned long long seed = 1;
+    std::string assets = QUENMARA_ASSET_DIR;
+    bool exact = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--help") return usage(0);
+        if (a == "--no-exact") {
+            exact = false;
+        } else if (a == "--machine" && (v = value())) {
+            machine = v;
+        } else if (a == "--spins" && (v = value())) {
+            spins = std::atoll(v);
+        } else if (a == "--seed" && (v = value())) {
+            seed = std::strtoull(v, nullptr, 10);
+        } else if (a == "--assets" && (v = value())) {
+            assets = v;
+        } else {
+            return usage(2);
+        }
+    }
+    if (spins <= 0) return usage(2);
+
+    try {
+        stats::Simulator sim(machine, seed, assets);
+        auto t0 = std::chrono::steady_clock::now();
+        sim.run(spins);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const auto& t = sim.totals();
+        std::printf("%s, %lld seeded spins (seed %llu) at bet 50\n", machine.c_str(), spins, seed);
+        std::printf("  simulated: return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
+                    100.0 * t.returnToPlayer(), 100.0 * t.hitFrequency(), 100.0 * t.suspenseShare());
+        std::printf("  paid %lld of %lld bet; off-grid readings %lld\n", static_cast<long long>(t.totalPaid),
+                    static_cast<long long>(t.totalBet), static_cast<long long>(t.offGrid));
+        std::printf("  %.0f spins per second (%.1f frames a spin)\n", double(t.spins) / seconds,
+                    double(t.frames) / double(t.spins));
+        if (exact) {
+            auto def = engine::definitionOf(machine);
+            if (def) {
+                auto e = stats::exactFigures(*def);
+                std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
+                            100.0 * e.returnToPlayer, 100.0 * e.hitFrequency, 100.0 * e.suspenseShare);
+            }
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quenmara-stats: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,140 @@
+#include "tools/stats/markov.hpp"
+
+#include <array>
+#include <cmath>
+
+namespace stats {
+
+namespace {
+// The chance of j extra cells: round(5v) for a uniform v.
+constexpr std::array<double, 6> kExtra{0.1, 0.2, 0.2, 0.2, 0.2, 0.1};
+constexpr double kWholeAfterWhole = 0.7;
+constexpr double kTolerance = 1e-15;
+constexpr int kMaxIterations = 100000;
+
+struct Chain {
+    int n;   // half cells per strip (2M)
+    int idx(int a, int b, int c) const { return (a * n + b) * n + c; }
+    int wrap(int s) const { return ((s % n) + n) % n; }
+};
+
+// The value the strip map gives a half-cell index: a symbol number, or x.5.
+double valueAt(const engine::StripMap& map, int halfCells)
+{
+    return map.apply(halfCells / 2.0);
+}
+} // namespace
+
+ExactFigures exactFigures(const engine::machineDefinition& def)
+{
+    const int m = def.geometry.maxSegments;
+    const Chain ch{2 * m};
+    const int n = ch.n;
+    const int size = n * n * n;
+    const int common = def.timing.commonRunCells;
+    const int suspenseHalves = 2 * def.timing.suspenseCells;
+    const double pOnto = (100.0 - def.suspense.high) / 100.0;
+    const double pHalf = (def.suspense.high - def.suspense.low) / 100.0;
+    const double pLanded = def.suspense.low / 100.0;
+
+    // One reel's landing kernel: from a half-cell index to (index, chance).
+    auto kernel = [&](int reel) {
+        std::vector<std::vector<std::pair<int, double>>> k(static_cast<size_t>(n));
+        for (int s = 0; s < n; ++s) {
+            bool whole = s % 2 == 0;
+            for (int j = 0; j <= 5; ++j) {
+                int base = 2 * (common + 3 * reel + j);
+                if (whole) {
+                    k[s].push_back({ch.wrap(s - base - 2), kExtra[j] * kWholeAfterWhole});
+                    k[s].push_back({ch.wrap(s - base - 1), kExtra[j] * (1.0 - kWholeAfterWhole)});
+                } else {
+                    k[s].push_back({ch.wrap(s - base - 1), kExtra[j]});
+                }
+            }
+        }
+        return k;
+    };
+    const std::array<std::vector<std::vector<std::pair<int, double>>>, 3> kernels{kernel(1), kernel(2), kernel(3)};
+
+    std::vector<double> v1(static_cast<size_t>(n)), v2(v1.size()), v3(v1.size());
+    std::vector<char> trigger(static_cast<size_t>(n * n));
+    for (int s = 0; s < n; ++s) {
+        v1[s] = valueAt(def.stripMaps[0], s);
+        v2[s] = valueAt(def.stripMaps[1], s);
+        v3[s] = valueAt(def.stripMaps[2], s);
+    }
+    for (int a = 0; a < n; ++a) {
+        for (int b = 0; b < n; ++b) {
+            trigger[a * n + b] = def.suspense.trigger && def.suspense.trigger(v1[a], v2[b]);
+        }
+    }
+
+    std::vector<double> pi(static_cast<size_t>(size), 0.0), next(pi.size());
+    pi[0] = 1.0; // every visit starts on whole stops
+    ExactFigures out;
+    for (int it = 0; it < kMaxIterations; ++it) {
+        // Reel by reel: the landings.
+        for (int axis = 0; axis < 3; ++axis) {
+            std::fill(next.begin(), next.end(), 0.0);
+            for (int a = 0; a < n; ++a) {
+                for (int b = 0; b < n; ++b) {
+                    for (int c = 0; c < n; ++c) {
+                        double p = pi[ch.idx(a, b, c)];
+                        if (p == 0.0) continue;
+                        int from = axis == 0 ? a : axis == 1 ? b : c;
+                        for (auto [to, q] : kernels[axis][from]) {
+                            int i = axis == 0 ? ch.idx(to, b, c) : axis == 1 ? ch.idx(a, to, c) : ch.idx(a, b, to);
+                            next[i] += p * q;
+                        }
+                    }
+                }
+            }
+            pi.swap(next);
+        }
+        // The suspense spin and its outcome.
+        std::fill(next.begin(), next.end(), 0.0);
+        for (int a = 0; a < n; ++a) {
+            for (int b = 0; b < n; ++b) {
+                bool runs = trigger[a * n + b];
+                for (int c = 0; c < n; ++c) {
+                    double p = pi[ch.idx(a, b, c)];
+                    if (p == 0.0) continue;
+                    if (!runs) {
+                        next[ch.idx(a, b, c)] += p;
+                        continue;
+                    }
+                    // Reel 2 holds a symbol number, which is also its stop position.
+                    int onto = ch.wrap(static_cast<int>(std::lround(2.0 * v2[b])));
+                    next[ch.idx(a, b, onto)] += p * pOnto;
+                    next[ch.idx(a, b, ch.wrap(onto - 1))] += p * pHalf;
+                    next[ch.idx(a, b, ch.wrap(c - suspenseHalves))] += p * pLanded;
+                }
+            }
+        }
+        double diff = 0.0;
+        for (size_t i = 0; i < pi.size(); ++i) diff += std::fabs(next[i] - pi[i]);
+        pi.swap(next);
+        out.iterations = it + 1;
+        if (diff < kTolerance) break;
+    }
+
+    out.wholeShare.assign(3, 0.0);
+    for (int a = 0; a < n; ++a) {
+        for (int b = 0; b < n; ++b) {
+            for (int c = 0; c < n; ++c) {
+                double p = pi[ch.idx(a, b, c)];
+                if (p == 0.0) continue;
+                auto r = def.payTable.evaluate(engine::ReelLine{{v1[a], v2[b], v3[c]}});
+                out.returnToPlayer += p * r.timesBet;
+                if (r.pays()) out.hitFrequency += p;
+                if (trigger[a * n + b]) out.suspenseShare += p;
+                if (a % 2 == 0) out.wholeShare[0] += p;
+                if (b % 2 == 0) out.wholeShare[1] += p;
+                if (c % 2 == 0) out.wholeShare[2] += p;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace stats

@@ -1,0 +1,30 @@
+#pragma once
+// The exact long-run figures of a machine that runs the engine's own reels:
+// a Markov chain over the three reels' stop positions in half cells. Each
+// spin moves reel k back by 3 + 3k + j cells and one more whole or half cell
+// (j from 0 to 5 at 10/20/20/20/20/10 %, whole with 70 % after a whole stop,
+// always half after a half-stop); the suspense trigger on reels 1 and 2 then
+// runs reel 3 on and places it by the outcome draw. The chain's stationary
+// distribution gives the return to player, the hit frequency and the share of
+// suspense spins (doubling, multipliers and rewards left out).
+#include "engine/machine_definition.hpp"
+
+#include <vector>
+
+namespace stats {
+
+struct ExactFigures {
+    double returnToPlayer = 0.0;
+    double hitFrequency = 0.0;
+    double suspenseShare = 0.0;
+    // Per reel, the long-run share of whole stops.
+    std::vector<double> wholeShare;
+    int iterations = 0;
+};
+
+// Requires a definition whose strip maps put symbol n at stop position n
+// (the suspense outcome places reel 3 by symbol number) and the engine's
+// reading on the exact grid.
+ExactFigures exactFigures(const engine::machineDefinition& def);
+
+} // namespace stats

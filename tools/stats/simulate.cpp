@@ -1,0 +1,83 @@
+#include "tools/stats/simulate.hpp"
+
+#include "engine/machines.hpp"
+#include "engine/reelMachine.hpp"
+#include "engine/standalone_host.hpp"
+
+#include "platform/headless/headless_platform.hpp"
+
+#include <stdexcept>
+
+namespace stats {
+
+namespace {
+// Enough credits that the out-of-credits gate never opens.
+constexpr int64_t kBankroll = int64_t{1} << 50;
+constexpr int kMaxFramesPerSpin = 100000;
+} // namespace
+
+Simulator::Simulator(const std::string& machine, uint64_t seed, const std::filesystem::path& assetDir)
+{
+    platform::HeadlessPlatform::Options o;
+    o.assetDir = assetDir;
+    o.seed = seed;
+    platform_ = std::make_unique<platform::HeadlessPlatform>(o);
+    platform_->log().setEcho(false);
+    auto host = std::make_unique<engine::standaloneHost>();
+    host->recordCalls = false;
+    host->profile.set("score", platform::StoreValue::number(static_cast<double>(kBankroll)));
+    host->profile.set("levelNumber", platform::StoreValue::number(1));
+    host->profile.set("diamond", platform::StoreValue::number(0));
+    host_ = host.get();
+    machine_ = engine::makeMachine(machine, platform_->runtime(), std::move(host));
+    if (!machine_) throw std::runtime_error("no machine called " + machine);
+    // The screen is never placed: it is entered by hand and plays off stage.
+    machine_->meOnStageNow();
+}
+
+Simulator::~Simulator()
+{
+    machine_.reset();
+    platform_.reset();
+}
+
+void Simulator::spinOnce()
+{
+    using Phase = engine::reelMachine::Phase;
+    auto& m = *machine_;
+    host_->balance = kBankroll;
+    int64_t before = host_->balance;
+    m.spin();
+    int frames = 0;
+    while (m.phase() == Phase::Spinning && frames < kMaxFramesPerSpin) {
+        platform_->frames(1);
+        ++frames;
+    }
+    int64_t win = m.winMoney;
+    for (double v : {m.numOne, m.numTwo, m.numThree}) {
+        if (!engine::onHalfGrid(v)) ++totals_.offGrid;
+    }
+    bool suspense = m.thirdSpin;
+    while (m.phase() != Phase::Idle && frames < kMaxFramesPerSpin) {
+        if (m.phase() == Phase::CountingUp) m.stopCount();
+        platform_->frames(1);
+        ++frames;
+    }
+    // The empty count-up of a losing spin ends on the next frame.
+    platform_->frames(1);
+    ++frames;
+
+    ++totals_.spins;
+    totals_.totalBet += before - (host_->balance - win);
+    totals_.totalPaid += win;
+    totals_.hits += win > 0;
+    totals_.suspense += suspense;
+    totals_.frames += frames;
+}
+
+void Simulator::run(int64_t spins)
+{
+    for (int64_t i = 0; i < spins; ++i) spinOnce();
+}
+
+} // namespace stats
