@@ -4,6 +4,7 @@
 #include "platform/render/font_engine.hpp"
 #include "platform/render/renderer.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -62,8 +63,8 @@ HeadlessPlatform::HeadlessPlatform(Options options, std::shared_ptr<const AssetL
     if (options_.loopbackHttp) {
         CurlHttpClient::Options http;
         http.loopbackOnly = true;
-        http.connectTimeoutMs = 2000;
-        http.totalTimeoutMs = 5000;
+        http.connectTimeoutMs = std::min(2000L, options_.httpTimeoutMs);
+        http.totalTimeoutMs = options_.httpTimeoutMs;
         curlHttp_ = std::make_unique<CurlHttpClient>(http, &log_);
     }
 

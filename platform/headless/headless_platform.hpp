@@ -86,6 +86,7 @@ public:
         // HTTP over the network, to loopback addresses only (else nothing is sent
         // anywhere: a recording client keeps the requests).
         bool loopbackHttp = false;
+        long httpTimeoutMs = 5000; // its overall timeout per request
     };
 
     // Loads the asset library from `assetDir` unless one is given to share.

@@ -139,7 +139,7 @@ bool StandInAdMob::showRewardedVideo()
     videoPlaying_ = true;
     rewardEarned_ = false;
     outbox_.beginGroup();
-    raiseNow(AdMobEvent::RewardedStarted);
+    if (startedEvents_) raiseNow(AdMobEvent::RewardedStarted);
     if (presenter_) {
         presenter_->showVideo(
             "AdMob", [this] { videoWatchedToEnd(); }, [this](bool) { closeVideo(); });

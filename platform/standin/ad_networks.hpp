@@ -118,6 +118,8 @@ public:
     void setPresenter(AdPresenter* p) { presenter_ = p; }
     void setInterstitialFill(bool on);
     void setVideoFill(bool on);
+    // Whether a video that starts reports it (a network may not).
+    void setStartedEvents(bool on) { startedEvents_ = on; }
     // Makes the named call report failure (as the game's guards expect).
     void setFailing(const std::string& call, bool failing);
     // Ends the shown interstitial (the player closed it). False when none is shown.
@@ -155,6 +157,7 @@ private:
     bool interFill_ = true, interLoaded_ = false, interLoading_ = false, interShown_ = false;
     bool videoFill_ = true, videoLoaded_ = false, videoLoading_ = false, videoPlaying_ = false;
     bool rewardEarned_ = false;
+    bool startedEvents_ = true;
     std::string lastUnit_;
     std::set<std::string> failing_;
     std::vector<std::string> calls_;

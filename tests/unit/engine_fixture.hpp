@@ -210,10 +210,10 @@ protected:
         }
     }
 
-    // Spins to these positions now: in as few spins as the landing rule
-    // allows, the spins on the way finished and free of suspense spins.
-    // Returns right after the tap of the last spin.
-    void spinTo(std::array<double, 3> to, std::vector<double> extra = {})
+    // Plays the spins on the way to these positions, so that one more spin
+    // gets there: as few as the landing rule allows, each finished and free of
+    // suspense spins.
+    void prepareFor(std::array<double, 3> to)
     {
         for (int spins = 1; spins <= 4; ++spins) {
             std::array<std::vector<std::vector<double>>, 3> ways;
@@ -235,13 +235,20 @@ protected:
                         tap("spin_btn");
                         finishSpin();
                     }
-                    queueSpin(to, std::move(extra));
-                    tap("spin_btn");
                     return;
                 }
             }
         }
         FAIL() << "no way to the line " << to[0] << "-" << to[1] << "-" << to[2];
+    }
+
+    // Spins to these positions now (after the spins on the way), with `extra`
+    // draws for a suspense spin. Returns right after the tap.
+    void spinTo(std::array<double, 3> to, std::vector<double> extra = {})
+    {
+        prepareFor(to);
+        queueSpin(to, std::move(extra));
+        tap("spin_btn");
     }
 
     // Steps until the machine is idle again, finishing a count-up by Spin.
@@ -274,7 +281,8 @@ protected:
     engine::standaloneHost* host = nullptr;
     std::shared_ptr<engine::game1> machine;
 
-    // Frames from the tap on Spin to the evaluation, the tap's own frame included.
+    // Frames from the tap on Spin to the evaluation, the tap's own frame
+    // included. The evaluation's frame already makes the count-up's first step.
     static constexpr int kFramesToEvaluation = 105;        // 1.75 s
     static constexpr int kFramesToSuspenseEvaluation = 315; // 5.25 s
 };

@@ -17,17 +17,18 @@ TEST_F(EngineTest, ThreeZerosPayInSixtyThreeFramesOfTwoHundred)
 {
     // 0-0 starts a suspense spin; the outcome above 80 puts reel 3 on 0 too.
     spinTo({0, 0, 6}, suspenseDraws(0.95));
-    frames(kFramesToSuspenseEvaluation - 1);
+    frames(kFramesToSuspenseEvaluation - 2);
+    const int64_t balance = host->balance;
+    frames(1); // the evaluation, and the count-up's first step
     ASSERT_EQ(machine->winMoney, 12500);
     EXPECT_DOUBLE_EQ(machine->numThree, 0.0);
     EXPECT_EQ(machine->lightBulbNumber, 3);
-    const int64_t balance = host->balance;
-
     for (int f = 1; f <= 62; ++f) {
-        frames(1);
         ASSERT_EQ(text("winnerPaid"), std::to_string(200 * f)) << "frame " << f;
+        ASSERT_EQ(text("totalCredits"), shell::formatNumber(balance + 200 * f)) << "frame " << f;
+        frames(1);
     }
-    frames(1); // the 63rd step passes the win by one step
+    // The 63rd step passes the win by one step.
     EXPECT_EQ(text("winnerPaid"), "12600");
     EXPECT_EQ(text("totalCredits"), shell::formatNumber(balance + 12600));
     EXPECT_EQ(host->balance, balance);
@@ -251,24 +252,30 @@ TEST_F(EngineTest, SpinDuringTheCountUpFinishesItWithoutSpinning)
     spinTo({6, 3, 0});
     frames(kFramesToEvaluation - 1);
     const int64_t balance = host->balance;
-    frames(3);
-    EXPECT_EQ(text("winnerPaid"), "30");
+    frames(2);
+    EXPECT_EQ(text("winnerPaid"), "30"); // 500 counts in steps of 10
+    EXPECT_EQ(machine->phase(), Phase::CountingUp);
+    EXPECT_TRUE(child("spin_btn")->takesTaps());
+    EXPECT_FALSE(child("lobbyBtn")->takesTaps());
+    EXPECT_FALSE(child("betPlus")->takesTaps());
+    // The tap's frame runs the count-up's next step: the end, with the full win.
     tap("spin_btn");
-    EXPECT_EQ(host->balance, balance);
-    frames(1);
     EXPECT_EQ(host->balance, balance + 500);
     EXPECT_EQ(text("winnerPaid"), "500");
     EXPECT_EQ(host->spins, 1);
     EXPECT_EQ(machine->phase(), Phase::Idle);
+    EXPECT_TRUE(child("lobbyBtn")->takesTaps());
 }
 
 TEST_F(EngineTest, DoubledAndMultipliedWins)
 {
     // 1-3-5 pays once the bet: 50, doubled 100, times 8: 16 times the bet.
+    prepareFor({1, 3, 5});
     host->doubleTimer = true;
     machine->singleMultiplier = true;
     machine->singleMultiplierVal = 8;
-    spinTo({1, 3, 5});
+    queueSpin({1, 3, 5});
+    tap("spin_btn");
     frames(kFramesToEvaluation - 1);
     EXPECT_EQ(machine->winMoney, 800);
     EXPECT_FALSE(machine->singleMultiplier);
@@ -278,9 +285,11 @@ TEST_F(EngineTest, DoubledAndMultipliedWins)
 
 TEST_F(EngineTest, ASpinThatPaysNothingDropsAPendingMultiplier)
 {
+    prepareFor({2, 3, 1});
     machine->singleMultiplier = true;
     machine->singleMultiplierVal = 4;
-    spinTo({2, 3, 1});
+    queueSpin({2, 3, 1});
+    tap("spin_btn");
     frames(kFramesToEvaluation - 1);
     EXPECT_EQ(machine->winMoney, 0);
     EXPECT_FALSE(machine->singleMultiplier);
@@ -301,8 +310,10 @@ TEST_F(EngineTest, WinSoundByRatio)
         {{6, 3, 1}, -1, "winSound2"},     // half the bet
     };
     for (const auto& c : cases) {
+        prepareFor(c.landing);
         int before = plays(c.sound);
-        spinTo(c.landing, c.outcome < 0 ? std::vector<double>{} : suspenseDraws(c.outcome));
+        queueSpin(c.landing, c.outcome < 0 ? std::vector<double>{} : suspenseDraws(c.outcome));
+        tap("spin_btn");
         finishSpin();
         EXPECT_EQ(plays(c.sound) - before, 1) << c.sound << " for " << c.landing[0] << "-" << c.landing[1];
     }

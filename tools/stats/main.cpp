@@ -8,6 +8,7 @@
 #include "engine/machines.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -74,6 +75,9 @@ int main(int argc, char** argv)
                 auto e = stats::exactFigures(*def);
                 std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
                             100.0 * e.returnToPlayer, 100.0 * e.hitFrequency, 100.0 * e.suspenseShare);
+                double sigma = std::sqrt(e.payoutVariance / double(t.spins));
+                std::printf("  (Markov chain over stop positions, %d iterations; one standard error of the\n"
+                            "   simulated return at this many spins: %.2f%%)\n", e.iterations, 100.0 * sigma);
             }
         }
     } catch (const std::exception& e) {

@@ -9,8 +9,8 @@ namespace {
 // The chance of j extra cells: round(5v) for a uniform v.
 constexpr std::array<double, 6> kExtra{0.1, 0.2, 0.2, 0.2, 0.2, 0.1};
 constexpr double kWholeAfterWhole = 0.7;
-constexpr double kTolerance = 1e-15;
-constexpr int kMaxIterations = 100000;
+constexpr double kTolerance = 1e-14;
+constexpr int kMaxIterations = 20000;
 
 struct Chain {
     int n;   // half cells per strip (2M)
@@ -69,10 +69,11 @@ ExactFigures exactFigures(const engine::machineDefinition& def)
         }
     }
 
-    std::vector<double> pi(static_cast<size_t>(size), 0.0), next(pi.size());
+    std::vector<double> pi(static_cast<size_t>(size), 0.0), next(pi.size()), previous(pi.size());
     pi[0] = 1.0; // every visit starts on whole stops
     ExactFigures out;
     for (int it = 0; it < kMaxIterations; ++it) {
+        previous = pi;
         // Reel by reel: the landings.
         for (int axis = 0; axis < 3; ++axis) {
             std::fill(next.begin(), next.end(), 0.0);
@@ -111,8 +112,12 @@ ExactFigures exactFigures(const engine::machineDefinition& def)
                 }
             }
         }
+        // Rounding lets the total drift by a few units in the last place: keep it at 1.
+        double mass = 0.0;
+        for (double x : next) mass += x;
+        for (double& x : next) x /= mass;
         double diff = 0.0;
-        for (size_t i = 0; i < pi.size(); ++i) diff += std::fabs(next[i] - pi[i]);
+        for (size_t i = 0; i < pi.size(); ++i) diff += std::fabs(next[i] - previous[i]);
         pi.swap(next);
         out.iterations = it + 1;
         if (diff < kTolerance) break;
@@ -126,6 +131,7 @@ ExactFigures exactFigures(const engine::machineDefinition& def)
                 if (p == 0.0) continue;
                 auto r = def.payTable.evaluate(engine::ReelLine{{v1[a], v2[b], v3[c]}});
                 out.returnToPlayer += p * r.timesBet;
+                out.payoutVariance += p * r.timesBet * r.timesBet;
                 if (r.pays()) out.hitFrequency += p;
                 if (trigger[a * n + b]) out.suspenseShare += p;
                 if (a % 2 == 0) out.wholeShare[0] += p;
@@ -134,6 +140,7 @@ ExactFigures exactFigures(const engine::machineDefinition& def)
             }
         }
     }
+    out.payoutVariance -= out.returnToPlayer * out.returnToPlayer;
     return out;
 }
 

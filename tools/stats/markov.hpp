@@ -17,6 +17,8 @@ struct ExactFigures {
     double returnToPlayer = 0.0;
     double hitFrequency = 0.0;
     double suspenseShare = 0.0;
+    // Variance of one spin's win in bets (for comparing with a simulation).
+    double payoutVariance = 0.0;
     // Per reel, the long-run share of whole stops.
     std::vector<double> wholeShare;
     int iterations = 0;
