@@ -81,6 +81,7 @@ protected:
     {
         auto m = game->currentMachine();
         ASSERT_TRUE(m);
+        hp->random().push(0.9); // no rate prompt
         game->openLobby(m.get(), false);
         frames(kSplashFrames);
     }

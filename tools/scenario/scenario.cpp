@@ -15,6 +15,7 @@
 #include "platform/scene.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -676,6 +677,32 @@ bool Runner::expect(const std::vector<std::string>& w, const std::vector<bool>& 
     if (w.size() != 4) {
         error = "expect " + path + " " + what + " needs a value";
         return false;
+    }
+    if (what == "tint") {
+        // "none", or the colour every pixel takes at full strength: #RRGGBB.
+        const auto& t = obj->tint();
+        if (w[3] == "none") {
+            if (!t.none()) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "#%06X at %.2f", t.rgb, t.amount);
+                error = path + " is tinted " + buf;
+                return false;
+            }
+            return true;
+        }
+        unsigned rgb = 0;
+        if (w[3].size() != 7 || w[3][0] != '#' || std::sscanf(w[3].c_str() + 1, "%6x", &rgb) != 1) {
+            error = "a tint is none or #RRGGBB: " + w[3];
+            return false;
+        }
+        if (t.none() || t.rgb != rgb || t.amount < 1.0) {
+            char buf[48];
+            if (t.none()) std::snprintf(buf, sizeof buf, "not tinted");
+            else std::snprintf(buf, sizeof buf, "tinted #%06X at %.2f", t.rgb, t.amount);
+            error = path + " is " + buf;
+            return false;
+        }
+        return true;
     }
     if (what == "frame" || what == "label") {
         auto* c = dynamic_cast<platform::Clip*>(obj);
