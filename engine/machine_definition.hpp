@@ -44,8 +44,11 @@ struct PulsePresentation {
     double overlayFadeSeconds = 0.5;
     // Beeps per highlighted reel (21 / 14 / 7 in all for three / two / one).
     int beepsPerReel = 7;
-    // Whether the colour overlay is laid over the reels with each beep.
+    // Whether each beep blinks `bgOverlay` and lays the colour overlay over the reels.
     bool colourOverlay = true;
+    bool overlayBlink = true;
+    // The light bulb blinks only for wins of at least this many times the bet.
+    double bulbFromRatio = 0.0;
     std::string colourOverlayClip = "colorOverlay";
     double overlayX = 240.0, overlayY = 503.65, overlayWidth = 479.95, overlayHeight = 219.3;
     // Light-bulb colours by light-bulb number 1 to 8.

@@ -1,6 +1,8 @@
 // reelMachine: creation, entry and exit, keys, buttons and the controls' state.
 #include "engine/reelMachine.hpp"
 
+#include "tournament/fakeTourny.hpp"
+
 #include "shell/number_text.hpp"
 
 #include "platform/assets.hpp"
@@ -31,6 +33,8 @@ reelMachine::reelMachine(platform::Runtime& rt, std::unique_ptr<machineHost> hos
 {
     rt_.assets().build(*this, def_.screen);
     setName(def_.className);
+    // The real tournament panel takes the place of the placed one before anything is wired to it.
+    tournament::attachPanel(rt_, *this);
     lookUpChildren();
 }
 
@@ -259,7 +263,8 @@ void reelMachine::refreshControls()
 {
     Phase p = phase();
     bool locked = p == Phase::Spinning || (p == Phase::CoinFlight && def_.coinFlightLock);
-    bool counting = p == Phase::CountingUp || (countUpRegistered_ && winMoney != 0);
+    // A count-up due under an unlocked coin flight holds the controls as well.
+    bool counting = countUpRegistered_ && winMoney != 0;
     bool spinOn = !locked && (!counting || def_.spinFinishesCountUp);
     bool othersOn = !locked && !counting;
     if (spinBtn_) spinBtn_->setMouseEnabled(spinOn);

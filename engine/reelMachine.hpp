@@ -38,13 +38,6 @@ class TextField;
 
 namespace engine {
 
-// What a machine reports to its tournament panel, the placed `fakeTournyPage`.
-class scoreReceiver {
-public:
-    virtual ~scoreReceiver() = default;
-    virtual void submitScore(int64_t amount) = 0;
-};
-
 class reelMachine : public shell::machineSurface {
 public:
     // The state the controls follow.
@@ -211,6 +204,7 @@ protected:
     bool countUpRegistered_ = false;
     bool coinFlying_ = false;
     int64_t pendingRecorded_ = 0; // this machine's share of the host's credits in flight
+    double winRatio_ = 0.0;       // the last evaluated win in bets
 
     // Placed children, found once.
     std::array<std::shared_ptr<platform::DisplayObject>, 3> strip_, blurStrip_;

@@ -35,7 +35,7 @@ void reelMachine::beepSymbols(int reel, double xGrown, double xRest, double rest
                 .onComplete([=, this] { beepSymbols(reel, xGrown, xRest, restScale, grownScale, overlayLevel); },
                             keep());
         }
-        if (bgOverlay_) {
+        if (bgOverlay_ && p.overlayBlink) {
             bgOverlay_->setAlpha(1.0);
             tweenTo(bgOverlay_, p.overlayFadeSeconds, TweenProps{}.setAlpha(overlayLevel), Ease::BackInOut, true);
         }
@@ -51,14 +51,15 @@ void reelMachine::beepSymbols(int reel, double xGrown, double xRest, double rest
                 addChild(colorOver);
             }
         }
-        if (lightBulb_) {
+        bool bulb = lightBulb_ && winRatio_ >= p.bulbFromRatio;
+        if (bulb) {
             if (lightBulbNumber >= 1 && lightBulbNumber <= 8) {
                 lightBulb_->setTint(p.bulbColours[static_cast<size_t>(lightBulbNumber - 1)]);
             }
             lightBulb_->setVisible(true);
         }
         if (colorOver) colorOver->gotoAndStop(lightBulbNumber);
-        if (lightBulb_) lightBulb_->gotoAndPlay(1);
+        if (bulb) lightBulb_->gotoAndPlay(1);
         return;
     }
 
@@ -73,7 +74,7 @@ void reelMachine::beepSymbols(int reel, double xGrown, double xRest, double rest
     if (glaze_[i]) glaze_[i]->setVisible(false);
     if (colorOver) colorOver->setAlpha(0.0);
     if (lightBulb_) lightBulb_->setVisible(false);
-    if (bgOverlay_) bgOverlay_->setAlpha(0.0);
+    if (bgOverlay_ && p.overlayBlink) bgOverlay_->setAlpha(0.0);
 }
 
 void reelMachine::resetPresentation()

@@ -2,6 +2,8 @@
 // and the win sound loop.
 #include "engine/reelMachine.hpp"
 
+#include "tournament/fakeTourny.hpp"
+
 #include "platform/assets.hpp"
 #include "platform/audio.hpp"
 #include "platform/runtime.hpp"
@@ -134,6 +136,7 @@ void reelMachine::evaluationTail(int64_t spinWin)
     if (win > 1) {
         const auto& p = def_.presentation;
         double ratio = static_cast<double>(win) / static_cast<double>(betMoney);
+        winRatio_ = ratio;
         if (!(winSoundChannel && winSoundChannel->playing())) {
             if (ratio >= 10.0) {
                 soundValue = 3;
@@ -167,7 +170,7 @@ void reelMachine::evaluationTail(int64_t spinWin)
 
 void reelMachine::reportScore(int64_t amount)
 {
-    if (auto* panel = dynamic_cast<scoreReceiver*>(findChild("fakeTournyPage"))) panel->submitScore(amount);
+    tournament::submitScore(*this, amount);
 }
 
 // ------------------------------------------------------------------- count-up

@@ -218,9 +218,9 @@ void fakeTourny::sortScore()
         if (index < 0 || index >= n) continue;
         const auto& record = playerNames[static_cast<size_t>(index)];
         const std::string k = std::to_string(row);
-        show("tournyInside.rank" + k, "#" + std::to_string(n - index));
+        show("tournyInside.rank" + k, std::string("#").append(std::to_string(n - index)));
         show("tournyInside.name" + k, record.name);
-        show("tournyInside.score" + k, "PTS: " + std::to_string(record.score));
+        show("tournyInside.score" + k, std::string("PTS: ").append(std::to_string(record.score)));
         if (auto* photo = find<platform::Clip>("tournyInside.photo" + k)) photo->gotoAndStop(row == marked ? 2 : 1);
     }
     const int shown = i == 0 ? n : n + static_cast<int>(randomRound(kExtraPlayersShown));
@@ -283,6 +283,7 @@ std::shared_ptr<fakeTourny> attachPanel(platform::Runtime& rt, shell::machineSur
     auto old = machine.findShared("fakeTournyPage");
     if (!old || old->parent() != &machine) return nullptr;
     if (auto real = std::dynamic_pointer_cast<fakeTourny>(old)) return real;
+    if (!rt.assets().has("fakeTourny")) return nullptr; // a library without the panel keeps its placeholder
 
     auto panel = fakeTourny::create(rt);
     panel->setName(old->name());

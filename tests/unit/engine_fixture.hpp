@@ -19,14 +19,25 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace enginetest {
 
+// A folder removed with the test run.
+struct ScratchDir {
+    std::filesystem::path path;
+    ~ScratchDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 // Writes the test screen and its clips once per run; the sounds are the game's.
 inline const std::filesystem::path& testAssetDir()
 {
-    static const std::filesystem::path dir = [] {
+    static const ScratchDir scratch{[] {
         auto d = std::filesystem::temp_directory_path() / ("engine-test-assets-" + std::to_string(::getpid()));
         std::filesystem::remove_all(d);
         std::filesystem::create_directories(d / "clips");
@@ -98,8 +109,8 @@ inline const std::filesystem::path& testAssetDir()
             {"name":"dummy","text":{"w":100,"h":30},"x":1000,"y":0}]})";
         write("screens/game1.json", screen);
         return d;
-    }();
-    return dir;
+    }()};
+    return scratch.path;
 }
 
 // How one reel moves in one spin: the extra cells and the whole-or-half cell.

@@ -50,6 +50,20 @@ TEST_F(EngineTest, EntrySetsTheScreenUp)
     }
 }
 
+TEST_F(EngineTest, TheCommonRunAlignsABlurStripWithItsStrip)
+{
+    child("blurStrip1")->setY(1000.0);
+    queueSpin({6, 3, 0});
+    tap("spin_btn");
+    frames(23); // the common run: three cells in 0.4 s
+    EXPECT_DOUBLE_EQ(child("blurStrip1")->y(), child("strip1")->y());
+    EXPECT_DOUBLE_EQ(child("strip1")->y(), 385.0 + 3 * 196.0);
+    EXPECT_DOUBLE_EQ(child("blurStrip1")->alpha(), 1.0);
+    EXPECT_DOUBLE_EQ(child("strip1")->alpha(), 0.0);
+    // The windows stay where they were made; only the strips move.
+    EXPECT_DOUBLE_EQ(dynamic_cast<platform::ReelWindow*>(child("reelWindow1"))->rect().y, 385.0);
+}
+
 struct ProfileCase {
     double diamond, level;
     double diamondAfter, levelAfter;

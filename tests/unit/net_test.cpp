@@ -61,6 +61,13 @@ TEST(Url, OriginsAndReachableAddresses)
     }
 }
 
+platform::Log quietLog()
+{
+    platform::Log l;
+    l.setEcho(false);
+    return l;
+}
+
 // --- the client --------------------------------------------------------------------
 
 class CurlClientTest : public testing::Test {
@@ -98,7 +105,7 @@ protected:
     }
 
     scenario::LoopbackScoreServer server;
-    platform::Log log;
+    platform::Log log = quietLog();
     platform::EventQueue queue;
 };
 
@@ -145,7 +152,9 @@ TEST_F(CurlClientTest, FailuresAreRepliesThatAreNotOk)
         const bool good = c.status == 200 && c.delayMs == 0 && c.body.size() <= c.maxBody;
         EXPECT_EQ(reply->ok, good);
         EXPECT_EQ(reply->body, good ? c.body : "");
-        if (!good) EXPECT_FALSE(reply->error.empty());
+        if (!good) {
+            EXPECT_FALSE(reply->error.empty());
+        }
     }
 }
 

@@ -86,7 +86,9 @@ bool LoopbackScoreServer::start()
         return false;
     }
     thread_ = std::thread([&s] { s.listen_after_bind(); });
-    return true;
+    // Stopping works only once it listens: wait for that (a few ms at most).
+    for (int i = 0; i < 2000 && !s.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return s.is_running();
 }
 
 } // namespace scenario
