@@ -72,9 +72,53 @@ size_t Renderer::KeyHash::operator()(const Key& k) const
 
 Renderer::Renderer(std::shared_ptr<FontEngine> fonts) : fonts_(std::move(fonts)) {}
 
+struct Renderer::Faded {
+    cairo_surface_t* source = nullptr; // held, so its address is never reused while cached
+    cairo_surface_t* surface = nullptr;
+    cairo_pattern_t* pattern = nullptr;
+    double alpha = -1.0;
+    unsigned lastFrame = 0;
+    ~Faded()
+    {
+        if (pattern) cairo_pattern_destroy(pattern);
+        if (surface) cairo_surface_destroy(surface);
+        if (source) cairo_surface_destroy(source);
+    }
+};
+
 Renderer::~Renderer() = default;
 
-void Renderer::clearCache() { rasters_.clear(); }
+void Renderer::clearCache()
+{
+    rasters_.clear();
+    faded_.clear();
+}
+
+cairo_pattern_t* Renderer::fadedPattern(cairo_pattern_t* sourcePattern, double alpha)
+{
+    cairo_surface_t* source = nullptr;
+    if (cairo_pattern_get_surface(sourcePattern, &source) != CAIRO_STATUS_SUCCESS || source == nullptr) return nullptr;
+    auto& slot = faded_[source];
+    if (!slot) {
+        slot = std::make_unique<Faded>();
+        slot->source = cairo_surface_reference(source);
+        slot->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(source),
+                                                   cairo_image_surface_get_height(source));
+        slot->pattern = cairo_pattern_create_for_surface(slot->surface);
+    }
+    slot->lastFrame = frames_;
+    double a = std::round(alpha * 255.0) / 255.0;
+    if (slot->alpha != a) {
+        cairo_t* c = cairo_create(slot->surface);
+        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(c, source, 0, 0);
+        cairo_paint_with_alpha(c, a);
+        cairo_destroy(c);
+        cairo_surface_flush(slot->surface);
+        slot->alpha = a;
+    }
+    return slot->pattern;
+}
 
 namespace {
 
@@ -168,6 +212,10 @@ const Renderer::Raster* Renderer::rasterFor(const std::shared_ptr<const ArtSourc
 
 void Renderer::prune()
 {
+    for (auto it = faded_.begin(); it != faded_.end();) {
+        if (frames_ - it->second->lastFrame > 600) it = faded_.erase(it);
+        else ++it;
+    }
     for (auto it = rasters_.begin(); it != rasters_.end();) {
         if (it->second->art.expired()) it = rasters_.erase(it);
         else ++it;
@@ -270,12 +318,21 @@ void Renderer::drawImage(cairo_pattern_t* pattern, int w, int h, const Matrix& t
     if (aligned || ((crisp || snap) && unscaled)) {
         d = {1, 0, 0, 1, std::round(d.tx), std::round(d.ty)};
         filter = CAIRO_FILTER_NEAREST;
-    } else if (crisp) {
+    } else if (crisp || std::abs(d.b) > kEps || std::abs(d.c) > kEps) {
+        // Turning art (the lobby's flare) is soft by design: nearest sampling costs
+        // a fraction of a smoothed rotated composite and looks the same on it.
         filter = CAIRO_FILTER_NEAREST;
     }
     // Off-target images cost nothing.
     Rect dev = d.mapRect({0, 0, double(w), double(h)});
     if (dev.x >= targetW_ || dev.y >= targetH_ || dev.x + dev.w <= 0 || dev.y + dev.h <= 0) return;
+    bool turned = std::abs(d.b) > kEps || std::abs(d.c) > kEps;
+    if (turned && alpha < 1.0) {
+        if (cairo_pattern_t* faded = fadedPattern(pattern, alpha)) {
+            pattern = faded;
+            alpha = 1.0;
+        }
+    }
     cairo_matrix_t inv = toCairo(d.inverted());
     cairo_pattern_set_matrix(pattern, &inv);
     cairo_pattern_set_filter(pattern, filter);

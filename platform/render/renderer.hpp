@@ -81,6 +81,11 @@ private:
 
     std::shared_ptr<FontEngine> fonts_;
     std::unordered_map<Key, std::unique_ptr<Raster>, KeyHash> rasters_;
+    // Copies of images with a transparency baked in, for turned draws: a turned
+    // image with a transparency mask takes pixman's slow path, a plain one doesn't.
+    struct Faded;
+    cairo_pattern_t* fadedPattern(cairo_pattern_t* source, double alpha);
+    std::unordered_map<cairo_surface_t*, std::unique_ptr<Faded>> faded_;
     cairo_t* cr_ = nullptr;
     double sx_ = 1.0, sy_ = 1.0;
     int targetW_ = 0, targetH_ = 0;

@@ -161,6 +161,24 @@ TEST_F(RenderTest, ZeroScaleDrawsNothingAndLaterObjectsStillDraw)
     EXPECT_TRUE(near(rgbAt(canvas_, 50, 20), 255, 0, 0));
 }
 
+// A turned, half-transparent image (the lobby's flare) keeps its transparency,
+// frame after frame, also when the transparency changes.
+TEST_F(RenderTest, TurnedTransparentImageKeepsItsAlpha)
+{
+    auto r = add("blue");
+    r->setPosition(50, 30);
+    r->setRotation(90); // covers x 30..50, y 30..50
+    r->setAlpha(0.5);
+    for (int frame = 0; frame < 2; ++frame) {
+        render();
+        EXPECT_TRUE(near(rgbAt(canvas_, 40, 40), 0, 0, 128, 8));
+    }
+    r->setAlpha(0.25);
+    render();
+    EXPECT_TRUE(near(rgbAt(canvas_, 40, 40), 0, 0, 64, 8));
+    EXPECT_TRUE(near(rgbAt(canvas_, 55, 40), 0, 0, 0));
+}
+
 TEST_F(RenderTest, FadedContainerIsDrawnAsOneLayer)
 {
     auto p = add("pair");

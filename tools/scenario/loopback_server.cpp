@@ -52,6 +52,9 @@ bool LoopbackScoreServer::start()
         for (const auto& [k, v] : req.params) r.fields[k] = v;
         record(std::move(r));
     };
+    // Replies of the routes carry this mark, so the error handler (which also
+    // sees their error statuses) records only requests no route took.
+    static constexpr const char* kTaken = "X-Loopback-Route";
     s.Get(R"(/get/vorlix/currentrank/.*)", [this, read](const httplib::Request& req, httplib::Response& res) {
         read(req);
         int status;
@@ -65,6 +68,7 @@ bool LoopbackScoreServer::start()
         }
         if (delay.count() > 0) std::this_thread::sleep_for(delay);
         res.status = status;
+        res.set_header(kTaken, "1");
         res.set_content(body, "application/json");
     });
     s.Post("/post/vorlix/score/", [read](const httplib::Request& req, httplib::Response& res) {
@@ -76,7 +80,7 @@ bool LoopbackScoreServer::start()
         res.set_content("<html><body><h1>Leaderboard</h1></body></html>", "text/html");
     });
     s.set_error_handler([read](const httplib::Request& req, httplib::Response& res) {
-        if (res.status == 404) read(req);
+        if (!res.has_header(kTaken)) read(req);
     });
     s.set_read_timeout(2, 0);
     s.set_write_timeout(2, 0);
