@@ -110,7 +110,9 @@ cairo_pattern_t* Renderer::fadedPattern(cairo_pattern_t* sourcePattern, double a
     double a = std::round(alpha * 255.0) / 255.0;
     if (slot->alpha != a) {
         cairo_t* c = cairo_create(slot->surface);
-        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+        cairo_set_operator(c, CAIRO_OPERATOR_CLEAR); // a masked SOURCE would keep part of the old copy
+        cairo_paint(c);
+        cairo_set_operator(c, CAIRO_OPERATOR_OVER);
         cairo_set_source_surface(c, source, 0, 0);
         cairo_paint_with_alpha(c, a);
         cairo_destroy(c);
