@@ -264,7 +264,7 @@ void reelMachine::refreshControls()
     Phase p = phase();
     bool locked = p == Phase::Spinning || (p == Phase::CoinFlight && def_.coinFlightLock);
     // A count-up due under an unlocked coin flight holds the controls as well.
-    bool counting = countUpRegistered_ && winMoney != 0;
+    bool counting = (countUpRegistered_ && winMoney != 0) || featureHoldsControls();
     bool spinOn = !locked && (!counting || def_.spinFinishesCountUp);
     bool othersOn = !locked && !counting;
     if (spinBtn_) spinBtn_->setMouseEnabled(spinOn);
@@ -280,6 +280,7 @@ void reelMachine::onSpinTap()
         if (def_.spinFinishesCountUp) stopCount();
         return;
     }
+    if (featureHoldsControls()) return;
     if (phase() == Phase::Idle || (phase() == Phase::CoinFlight && !def_.coinFlightLock)) spin();
 }
 
@@ -293,15 +294,7 @@ void reelMachine::openSettings()
     if (prntMain) prntMain->openSettingsPage(this);
 }
 
-void reelMachine::alterBet(const std::string& /*buttonName*/)
-{
-    // The bet stays at 50 until the bet ladder's buttons are wired.
-}
-
-void reelMachine::expandOrRetract()
-{
-    // The tournament panel does not slide yet.
-}
+void reelMachine::alterBet(const std::string& buttonName) { changeTheBet(buttonName); }
 
 // ------------------------------------------------------------------- helpers
 

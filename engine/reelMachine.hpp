@@ -34,6 +34,7 @@ namespace platform {
 class Runtime;
 class SoundChannel;
 class TextField;
+class Timer;
 } // namespace platform
 
 namespace engine {
@@ -115,6 +116,13 @@ public:
     void updateTournyPrize();
     void expandOrRetract();
     void openNoCreditsPopUp();
+    void closeLevelUpMsg();
+    void openMultiplier();
+    void collectTournyPrize();
+    // The out-of-credits countdown's step (also run once when the pop-up opens).
+    void countdownStep();
+    // Whether one of the machine's pop-ups is open (it then holds the controls).
+    bool popUpOpen() const;
     static double trim(double value) { return engine::trim(value); }
     // The diamonds needed for the next level: 50 per level, at most 900.
     static int64_t levelRequirement(int64_t level) { return level * 50 < 900 ? level * 50 : 900; }
@@ -147,6 +155,11 @@ public:
     int totalDoublePlayed = 0;
     bool firstLevelBoost = false;
     std::string tournyState = "expanded";
+    std::string userSelected, autoColor; // the double-up's colours, "red" or "black"
+    // The open pop-ups (empty when closed); each exists at most once.
+    std::shared_ptr<platform::Clip> levelUpMsgPage, cardGame, miniGamePage, congoPage, noCreditsPopUpPage, lvl2x,
+        tournyWonPage;
+    std::shared_ptr<platform::Timer> timerLeft; // the out-of-credits countdown, 1 s
 
     // Reel k (1..3) views of the per-reel fields.
     double& reelValue(int k);
@@ -176,6 +189,17 @@ protected:
     void showWinClips();
     int64_t applyPayTable();
     void evaluationTail(int64_t spinWin);
+    // Hooks for a machine's own feature in the engine's steps; the engine's do nothing.
+    // In the evaluation tail, on a win above 1 credit once the double-win doubling is done
+    // and before the mini-game multiplier.
+    virtual void winDoubled(int64_t /*win*/) {}
+    // Starts the feature's own win sound instead of the engine's choice (true when it did).
+    virtual bool playFeatureWinSound() { return false; }
+    // At the end of a count-up, once its amount is credited, shown and saved.
+    virtual void countUpCredited() {}
+    // While true, the controls stay as during a count-up (Spin only finishes one;
+    // bet and lobby buttons take no taps) and the double-up is not offered.
+    virtual bool featureHoldsControls() const { return false; }
     void startWinSound(const std::string& name);
     void startCountUp();
     void endOfCountUp();
@@ -185,6 +209,14 @@ protected:
     void saveCredits();
     void afterPayPopUps();
     void firstLevelBoostOffer();
+    // A reward joins whatever is still due (a count-up or a coin flight) and is counted up.
+    void creditReward(int64_t amount);
+    // Credits shown in an open pop-up and not yet due: the level reward, the tournament prize.
+    int64_t promisedCredits() const;
+    // Lays a pop-up from the asset library over the machine; null when one is open already.
+    std::shared_ptr<platform::Clip> layPopUp(std::shared_ptr<platform::Clip>& slot, const std::string& clipName);
+    void dropPopUp(std::shared_ptr<platform::Clip>& slot);
+    void stopCountdown();
 
     // Sounds and shell calls that go quiet once the machine has left.
     std::shared_ptr<platform::SoundChannel> playSound(const std::string& name);
@@ -205,6 +237,9 @@ protected:
     bool coinFlying_ = false;
     int64_t pendingRecorded_ = 0; // this machine's share of the host's credits in flight
     double winRatio_ = 0.0;       // the last evaluated win in bets
+    int64_t lastCredited_ = 0;    // the amount of the last count-up: the double-up's stake
+    bool rewardArrived_ = false;  // a coin reward came in (told apart from a video that never plays)
+    std::shared_ptr<platform::Timer> doubleResult_; // the double-up's 1.5 s result
 
     // Placed children, found once.
     std::array<std::shared_ptr<platform::DisplayObject>, 3> strip_, blurStrip_;

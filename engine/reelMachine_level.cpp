@@ -1,6 +1,5 @@
-// reelMachine: the bet ladder, diamonds and levels, and the pop-ups that
-// later work fills in (level-up, double-up, mini game, out-of-credits,
-// level-boost offer, tournament prize), which do nothing yet.
+// reelMachine: the bet ladder, diamonds and levels (the level-up pop-up is in
+// reelMachine_popups.cpp).
 #include "engine/reelMachine.hpp"
 
 
@@ -107,7 +106,8 @@ void reelMachine::updateLevel(bool animate)
         profile.set("levelNumber", StoreValue::number(static_cast<double>(level)));
         profile.flush();
     }
-    const double fill = std::clamp(diamond / static_cast<double>(diamondRequired), 0.0, 1.0);
+    // The bar shows the progress toward the level now reached (after a level-up, the new requirement).
+    const double fill = std::clamp(diamond / static_cast<double>(levelRequirement(level)), 0.0, 1.0);
     auto showLevel = [this, level] {
         if (levelNumberDisplay_) levelNumberDisplay_->setText("LEVEL " + std::to_string(level));
     };
@@ -148,35 +148,6 @@ void reelMachine::updateLevel(bool animate)
         }
     }
     diamondRequired = levelRequirement(level);
-}
-
-// --------------------------------------------- pop-ups that come with later work
-
-void reelMachine::openLevelUpMsg() { shouldOpenLevelUpPage = false; }
-void reelMachine::openLevelBoost() {}
-void reelMachine::closeLevelBoost() {}
-void reelMachine::openDouble() {}
-void reelMachine::selectColor(const std::string& /*buttonName*/) {}
-void reelMachine::checkWin(int64_t /*stake*/) {}
-void reelMachine::checkSpinStreak() {}
-void reelMachine::removeCongo() {}
-void reelMachine::closenoCreditsPopUp(const std::string& /*buttonName*/) {}
-void reelMachine::openNoCreditsPopUp() {}
-void reelMachine::updateTournyPrize() {}
-
-void reelMachine::showVideo(const std::string& buttonName)
-{
-    if (!prntMain || left_) return;
-    auto level = static_cast<int64_t>(prntMain->playerProfile().get("levelNumber").asNumber());
-    if (buttonName == "videoBtn") {
-        prntMain->displayIncentivizedAd(0, 4999, this); // DOUBLE_WIN_CODE
-    } else if (buttonName == "levelWatch") {
-        prntMain->displayIncentivizedAd(0, 3999, this); // LEVEL_BOOST_CODE
-    } else if (buttonName == "noCreditWatch") {
-        prntMain->displayIncentivizedAd(0, 10000, this);
-    } else if (buttonName == "levelWatchBtn") {
-        prntMain->displayIncentivizedAd(level * 100, level * 200, this);
-    }
 }
 
 } // namespace engine

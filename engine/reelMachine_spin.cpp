@@ -124,6 +124,7 @@ void reelMachine::evaluationTail(int64_t spinWin)
     int64_t win = spinWin;
     if (win > 1) {
         if (prntMain->doubleTimerActive()) win *= 2;
+        winDoubled(win);
         if (singleMultiplier) {
             win *= singleMultiplierVal;
             singleMultiplier = false;
@@ -137,7 +138,7 @@ void reelMachine::evaluationTail(int64_t spinWin)
         const auto& p = def_.presentation;
         double ratio = static_cast<double>(win) / static_cast<double>(betMoney);
         winRatio_ = ratio;
-        if (!(winSoundChannel && winSoundChannel->playing())) {
+        if (!(winSoundChannel && winSoundChannel->playing()) && !playFeatureWinSound()) {
             if (ratio >= 10.0) {
                 soundValue = 3;
                 startWinSound("winSound3");
@@ -210,7 +211,7 @@ void reelMachine::onEnterFrame()
 
 void reelMachine::endOfCountUp()
 {
-    if (doubleBtn_ && !doubleCollect) doubleBtn_->setVisible(true);
+    if (doubleBtn_ && !doubleCollect && !featureHoldsControls()) doubleBtn_->setVisible(true);
     if (winnerPaid_) winnerPaid_->setText(std::to_string(winMoney));
     prntMain->balanceMoney() += winMoney;
     winMoney = 0;
@@ -220,6 +221,7 @@ void reelMachine::endOfCountUp()
     pendingRecorded_ = 0;
     if (totalCredits_) setText(*totalCredits_, prntMain->balanceMoney());
     saveCredits();
+    countUpCredited();
     countUpRegistered_ = false;
     rt_.removeEnterFrame(this, "onEnterFrame");
     refreshControls();

@@ -53,6 +53,18 @@ gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKi
 }
 
 GtkWidget* refuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer data)
+{
+    static_cast<Log*>(data)->debug(std::string("web view: the page could not be loaded: ") +
+                                   (error ? error->message : "?"));
+    return FALSE; // WebKit shows its error page
+}
+
+void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+{
+    if (event == WEBKIT_LOAD_FINISHED) static_cast<Log*>(data)->debug("web view: page loaded");
+}
 } // namespace
 
 struct DesktopWebView::Embedded {
@@ -104,6 +116,8 @@ bool DesktopWebView::open(const std::string& url, Rect viewPort, const std::stri
         page->view = WEBKIT_WEB_VIEW(webkit_web_view_new());
         g_signal_connect(page->view, "decide-policy", G_CALLBACK(decidePolicy), &page->allowedOrigin);
         g_signal_connect(page->view, "create", G_CALLBACK(refuseNewWindow), nullptr);
+        g_signal_connect(page->view, "load-failed", G_CALLBACK(loadFailed), &log_);
+        g_signal_connect(page->view, "load-changed", G_CALLBACK(loadChanged), &log_);
         gtk_container_add(GTK_CONTAINER(page->window), GTK_WIDGET(page->view));
         page_ = std::move(page);
         open_ = true;

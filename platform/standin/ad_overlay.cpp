@@ -105,6 +105,11 @@ void AdOverlay::setBanner(bool exists, bool visible)
     if (!banner_) {
         banner_ = std::make_shared<Container>();
         banner_->setName("adBanner");
+        // The strip lies over the machines' bottom controls: it lets taps
+        // through and shows them faintly, so a desktop player can still play.
+        banner_->setMouseEnabled(false);
+        banner_->setMouseChildren(false);
+        banner_->setAlpha(0.8);
         const double top = Runtime::kDesignHeight - kBannerHeight;
         banner_->addChild(box({0, top, Runtime::kDesignWidth, kBannerHeight}, 0xFF1C1F2Eu));
         banner_->addChild(box({6, top + 8, 38, kBannerHeight - 16}, 0xFFFFC400u, 4.0));
@@ -164,7 +169,7 @@ void AdOverlay::showVideo(const std::string& network, std::function<void()> onWa
     fill->setScaleX(0.0);
     bar_ = fill;
     video_->addChild(fill);
-    auto hint = label(rt_, {30, 390, 420, 60}, "Watch to the end to earn the reward", 18, 0xE8E8F0);
+    auto hint = label(rt_, {30, 390, 420, 60}, "Watch to the end to earn the reward", 15, 0xE8E8F0);
     hint_ = hint;
     video_->addChild(hint);
     video_->addChild(closeButton(rt_, [this] { closeVideo(); }));

@@ -227,6 +227,8 @@ TEST_F(AdOverlayTest, TheInterstitialAndTheBanner)
     auto* banner = overlay->layer()->findChild("adBanner");
     ASSERT_NE(banner, nullptr);
     EXPECT_NEAR(banner->stageBounds().y, 800 - platform::AdOverlay::kBannerHeight, 0.5);
+    // Taps go through it to the game below.
+    EXPECT_EQ(hp->runtime().stage().hitTest({240, 780}), nullptr);
     hp->admob().setBannerVisible(false);
     EXPECT_FALSE(banner->visible());
     hp->admob().setBannerVisible(true);

@@ -1,0 +1,121 @@
+// game19's crazy re-spin: the shiver of the win clips, the free re-spin of
+// exactly one strip length, and its stops. The draw and the held controls are
+// in game19.cpp.
+#include "machines/classic/game19.hpp"
+
+#include "platform/audio.hpp"
+#include "platform/runtime.hpp"
+
+namespace classic {
+
+using platform::DisplayObject;
+using platform::Ease;
+using platform::TweenProps;
+
+namespace {
+constexpr double kShiverDelay = 0.1;  // s before the shaking starts
+constexpr double kCycleSeconds = 0.3; // one shake
+constexpr int kCycles = 10;
+constexpr double kShakeUnits = 15.0;
+constexpr double kReturnSeconds = 0.2;
+} // namespace
+
+void game19::shiverTween()
+{
+    int run = ++shiverRun_;
+    totalBeeps = 0;
+    std::array<double, 3> rest{};
+    for (size_t i = 0; i < 3; ++i) {
+        auto& clip = animation_[i];
+        if (!clip) continue;
+        rt_.tweens().killTweensOf(clip.get());
+        clip->setScale(1.0);
+        rest[i] = clip->y();
+    }
+    for (auto& b : blurStrip_) b->setAlpha(0.0);
+    if (!crazySoundPlay) crazySoundPlay = playSound("crazySound");
+
+    for (size_t i = 0; i < 3; ++i) {
+        auto clip = animation_[i];
+        if (!clip) continue;
+        double y0 = rest[i];
+        double shaken = y0 + (i == 1 ? -kShakeUnits : kShakeUnits);
+        // Each cycle starts again from the rest position; the last one returns to it.
+        auto cycle = std::make_shared<std::function<void(int)>>();
+        std::weak_ptr<std::function<void(int)>> self = cycle;
+        *cycle = [this, run, clip, y0, shaken, self](int n) {
+            auto me = self.lock();
+            if (!me || run != shiverRun_) return;
+            if (n == kCycles) {
+                DisplayObject* c = clip.get();
+                tweenTo(clip, kReturnSeconds, TweenProps{}.setY(y0), Ease::ExpoInOut)
+                    .onComplete([this, run, c] {
+                        if (run == shiverRun_) shiverFinished(*c);
+                    }, keep());
+                return;
+            }
+            clip->setY(y0);
+            tweenTo(clip, kCycleSeconds, TweenProps{}.setY(shaken), Ease::ExpoInOut)
+                .onComplete([me, n] { (*me)(n + 1); }, keep());
+        };
+        // The cycle is held by its running tween only.
+        tweenTo(clip, kShiverDelay, TweenProps{}.setY(y0)).onComplete([cycle] { (*cycle)(0); }, keep());
+    }
+}
+
+void game19::shiverFinished(DisplayObject& clip)
+{
+    if (clip.name() != "animation3") return;
+    shouldShiver = false;
+    crazySoundPlay = nullptr;
+    goCrazy();
+}
+
+void game19::goCrazy()
+{
+    respinning_ = true;
+    // The paid spin's suspense spin stays behind: the re-spin stops every reel where it was.
+    thirdSpin = false;
+    for (int k = 0; k < 3; ++k) {
+        strip_[k]->setAlpha(0.0);
+        if (animation_[k]) animation_[k]->setAlpha(0.0);
+        blurStrip_[k]->setAlpha(1.0);
+    }
+    for (auto& w : window_) {
+        if (w) w->setAlpha(1.0);
+    }
+    const auto& g = def_.geometry;
+    for (int k = 1; k <= 3; ++k) {
+        const auto& strip = strip_[k - 1];
+        const auto& blur = blurStrip_[k - 1];
+        double target = strip->y() + def_.timing.settleUnits + g.length();
+        DisplayObject* s = strip.get();
+        tweenTo(strip, 0.4 + 0.4 * k, TweenProps{}.setY(target), Ease::Linear, true)
+            .onComplete([this, s] { scrollFinished(*s); }, keep());
+        DisplayObject* b = blur.get();
+        tweenTo(blur, 0.4 + 0.39 * k, TweenProps{}.setY(target), Ease::Linear, true)
+            .onComplete([this, b] { hideBlur(*b); }, keep());
+    }
+    spinSoundChannel = playSound("spinSoundCrazy");
+    refreshControls();
+}
+
+void game19::scrollFinished(DisplayObject& strip)
+{
+    if (!respinning_ || reelOf(strip) != 3) {
+        reelMachine::scrollFinished(strip);
+        return;
+    }
+    // Reel 3 of a re-spin: read and stopped as usual, with no suspense trigger or outcome.
+    if (thirdReelAnimation_) {
+        thirdReelAnimation_->setAlpha(0.0);
+        thirdReelAnimation_->gotoAndStop(1);
+    }
+    numThree = engine::trim(engine::readStop(strip.y(), ref_->y(), def_.geometry, def_.snap));
+    applyStripMap();
+    if (spinSoundChannel) spinSoundChannel->stop();
+    playSound("reelStopSound");
+    shakeTween(strip);
+}
+
+} // namespace classic

@@ -1,0 +1,117 @@
+#include "machines/classic/game5.hpp"
+
+#include "machines/classic/classic_rules.hpp"
+
+#include "shell/number_text.hpp"
+
+#include "platform/runtime.hpp"
+#include "platform/store.hpp"
+#include "platform/timer.hpp"
+
+namespace classic {
+
+using namespace engine;
+
+game5::game5(platform::Runtime& rt, std::unique_ptr<machineHost> host)
+    : reelMachine(rt, std::move(host), definition()), progressiveTimer_(rt.createTimer(ProgressiveJackpot::kTickMs, 0))
+{
+}
+
+game5::~game5()
+{
+    if (progressiveTimer_) progressiveTimer_->stop();
+}
+
+bool game5::suspenseTrigger(double a, double b)
+{
+    if (a == b && isWhole(a)) return true;
+    return (is(a, 4) || is(b, 4)) && isWhole(a) && isWhole(b);
+}
+
+PayTable game5::payTable()
+{
+    PayRule jackpot = threeOf(0, 0, 3);
+    jackpot.name = kJackpotRule;
+    return PayTable(
+        {{"A three alike", allAlike(),
+          {jackpot, threeOf(4, 150, 3), threeOf(2, 20, 2), threeOf(11, 15, 4), threeOf(3, 7, 4), threeOf(5, 5, 4),
+           threeOf(1, 3, 4)}},
+         {"B two 4s", countIs(4, 2),
+          {pairBeside(4, 0, 30, 3), pairBeside(4, 2, 20, 7), pairBeside(4, 11, 15, 7), pairBeside(4, 3, 7, 8),
+           pairBeside(4, 5, 5, 8), pairBeside(4, 1, 3, 8)}},
+         {"C one 4", countIs(4, 1),
+          {besideOne(4, "4 + two 2s", bothAre(2), 25, 7), besideOne(4, "4 + two 11s", bothAre(11), 15, 7),
+           besideOne(4, "4 + 2 + 11", oneAndOne(2, 11), 10, 7), besideOne(4, "4 + two 3s", bothAre(3), 7, 8),
+           besideOne(4, "4 + two 5s", bothAre(5), 5, 8), besideOne(4, "4 + two 1s", bothAre(1), 3, 8),
+           besideOne(4, "4 + two 0s", bothAre(0), 30, 1),
+           besideOne(4, "4 + two of 1, 3, 5",
+                     [](double y, double z) { return y != z && isIn(y, {1, 3, 5}) && isIn(z, {1, 3, 5}); }, 1, 8)}},
+         {"D, E no 4", always(), {allFrom("D 1, 3 or 5", {1, 3, 5}, 1, 1), allFrom("E 2 or 11", {2, 11}, 10, 7)}}});
+}
+
+machineDefinition game5::definition()
+{
+    machineDefinition d;
+    d.className = "game5";
+    d.screen = "game5";
+    d.geometry = {12, 196.0, 385.0};
+    StripMap map({0, 1, 2, 3, 4, 5, 1, 2, 3, 5, 1, 11});
+    d.stripMaps = {map, map, map};
+    d.snap = SnapVariant::MinusTenth;
+    d.suspense.trigger = &game5::suspenseTrigger;
+    d.payTable = payTable();
+    d.lobbyButton = "gladiatorMachineBtn";
+    d.unlockLevel = 80;
+    return d;
+}
+
+void game5::meOnStageNow()
+{
+    reelMachine::meOnStageNow();
+    // The jackpot's entry: set up or shown, then the timer runs while the screen is shown.
+    ProgressiveJackpot jackpot(prntMain->playerProfile());
+    if (jackpot.enter()) {
+        if (auto* field = find<platform::TextField>("progressiveText")) {
+            field->setText(ProgressiveJackpot::plainText(jackpot.hundredths()));
+        }
+    }
+    progressiveTimer_->onTick("incrementProgressive", [this](platform::Timer&) { incrementProgressive(); },
+                              weak_from_this());
+    progressiveTimer_->start();
+}
+
+void game5::meNotOnStageNow()
+{
+    progressiveTimer_->stop();
+    progressiveTimer_->reset();
+    reelMachine::meNotOnStageNow();
+}
+
+void game5::incrementProgressive()
+{
+    if (!prntMain) return;
+    ProgressiveJackpot jackpot(prntMain->playerProfile());
+    jackpot.tick();
+    if (auto* field = find<platform::TextField>("progressiveText")) shell::setProgressiveText(*field, jackpot.amount());
+}
+
+void game5::shakeFinished(platform::DisplayObject& strip)
+{
+    if (reelOf(strip) != 3) return;
+    PayResult r = def_.payTable.evaluate(ReelLine{{numOne, numTwo, numThree}});
+    if (r.rule != kJackpotRule) {
+        reelMachine::shakeFinished(strip);
+        return;
+    }
+    // Three 0s: the jackpot, flat at any bet, then the engine's evaluation tail.
+    showWinClips();
+    for (int k = 1; k <= 3; ++k) shouldAnimate(k) = true;
+    lightBulbNumber = r.bulb;
+    int64_t won = ProgressiveJackpot(prntMain->playerProfile()).pay();
+    for (auto& b : blurStrip_) b->setAlpha(0.0);
+    evaluationTail(won);
+    // Off screen no win is held ahead in the profile: the reset is flushed with
+    // the credits at the end of the count-up.
+}
+
+} // namespace classic
