@@ -187,6 +187,19 @@ void reelMachine::meNotOnStageNow()
     rt_.removeKeyListener(this, "handleKeys");
     // From now on the machine is heard and seen no more; what it is still
     // doing (reels, evaluation, count-up) runs to its end.
+    // What an open pop-up offered (and a level reward not yet offered) is the player's:
+    // it is credited as the machine leaves.
+    if (int64_t promised = promisedCredits(); prntMain && promised > 0) {
+        prntMain->balanceMoney() += promised;
+        if (tournyWonPage) poolPrize = 0;
+        shouldOpenLevelUpPage = false;
+        if (totalCredits_) setText(*totalCredits_, prntMain->balanceMoney());
+    }
+    stopCountdown();
+    for (auto* page : {&levelUpMsgPage, &cardGame, &miniGamePage, &congoPage, &noCreditsPopUpPage, &lvl2x,
+                       &tournyWonPage}) {
+        dropPopUp(*page);
+    }
     left_ = true;
     if (winSoundChannel) winSoundChannel->stop();
     if (spinSoundChannel) spinSoundChannel->stop();
@@ -196,8 +209,8 @@ void reelMachine::meNotOnStageNow()
     if (prntMain && pendingRecorded_ != 0) {
         prntMain->creditsInFlight() -= pendingRecorded_;
         pendingRecorded_ = 0;
-        saveCredits();
     }
+    if (prntMain) saveCredits();
 }
 
 void reelMachine::handleKeys(platform::KeyEvent& e)
@@ -256,6 +269,7 @@ reelMachine::Phase reelMachine::phase() const
     if (spinning_) return Phase::Spinning;
     if (coinFlying_) return Phase::CoinFlight;
     if (countUpRegistered_ && winMoney != 0) return Phase::CountingUp;
+    if (featureHoldsControls()) return Phase::Feature;
     return Phase::Idle;
 }
 
@@ -265,8 +279,10 @@ void reelMachine::refreshControls()
     bool locked = p == Phase::Spinning || (p == Phase::CoinFlight && def_.coinFlightLock);
     // A count-up due under an unlocked coin flight holds the controls as well.
     bool counting = (countUpRegistered_ && winMoney != 0) || featureHoldsControls();
-    bool spinOn = !locked && (!counting || def_.spinFinishesCountUp);
-    bool othersOn = !locked && !counting;
+    // An open pop-up holds every control.
+    bool held = popUpOpen();
+    bool spinOn = !locked && !held && (!counting || def_.spinFinishesCountUp);
+    bool othersOn = !locked && !held && !counting;
     if (spinBtn_) spinBtn_->setMouseEnabled(spinOn);
     for (auto* b : {betPlus_.get(), betMinus_.get(), betMax_.get(), lobbyBtn_.get()}) {
         if (b) b->setMouseEnabled(othersOn);
@@ -276,6 +292,7 @@ void reelMachine::refreshControls()
 void reelMachine::onSpinTap()
 {
     // Spin's handler: it finishes a count-up while one is due, else it spins.
+    if (popUpOpen()) return;
     if (countUpRegistered_ && winMoney != 0) {
         if (def_.spinFinishesCountUp) stopCount();
         return;
@@ -333,6 +350,7 @@ void reelMachine::saveCredits()
 
 void reelMachine::recordPendingWin(int64_t amount)
 {
+    amount += promisedCredits();
     if (left_ || amount == pendingRecorded_) return;
     prntMain->creditsInFlight() += amount - pendingRecorded_;
     pendingRecorded_ = amount;

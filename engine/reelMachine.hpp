@@ -47,6 +47,7 @@ public:
         Spinning,   // from the spin start to the evaluation: no control takes taps
         CoinFlight, // a reward coin flies (with the lock: no control takes taps)
         CountingUp, // Spin finishes the count-up; bet and lobby buttons take no taps
+        Feature,    // the machine's own feature holds the controls as a count-up does
     };
 
     // Makes a machine of class M (constructed from (rt, host, extra...)) ready
@@ -211,6 +212,8 @@ protected:
     void firstLevelBoostOffer();
     // A reward joins whatever is still due (a count-up or a coin flight) and is counted up.
     void creditReward(int64_t amount);
+    // An amount is waiting in winMoney: a count-up, a coin flight or a won double-up's result.
+    bool amountDue() const;
     // Credits shown in an open pop-up and not yet due: the level reward, the tournament prize.
     int64_t promisedCredits() const;
     // Lays a pop-up from the asset library over the machine; null when one is open already.

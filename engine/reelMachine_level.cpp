@@ -90,6 +90,8 @@ void reelMachine::updateDiamond()
     profile.set("diamond", StoreValue::number(diamond));
     profile.flush();
     updateLevel(true);
+    // A level reward is the player's from the level-up on.
+    if (shouldOpenLevelUpPage) recordPendingWin(winMoney);
 }
 
 void reelMachine::updateLevel(bool animate)

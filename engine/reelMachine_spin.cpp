@@ -8,6 +8,7 @@
 #include "platform/audio.hpp"
 #include "platform/runtime.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -178,6 +179,8 @@ void reelMachine::reportScore(int64_t amount)
 
 void reelMachine::startCountUp()
 {
+    // The double-up stakes only an amount already credited.
+    if (doubleBtn_) doubleBtn_->setVisible(false);
     if (!countUpRegistered_) {
         countUpRegistered_ = true;
         rt_.addEnterFrame(shared_from_this(), "onEnterFrame", [this] { onEnterFrame(); });
@@ -214,6 +217,7 @@ void reelMachine::endOfCountUp()
     if (doubleBtn_ && !doubleCollect && !featureHoldsControls()) doubleBtn_->setVisible(true);
     if (winnerPaid_) winnerPaid_->setText(std::to_string(winMoney));
     prntMain->balanceMoney() += winMoney;
+    lastCredited_ = winMoney;
     winMoney = 0;
     winMoneyAnim = 0;
     balanceMoneyAnim = 0;
@@ -236,6 +240,7 @@ void reelMachine::afterPayPopUps()
     openLevelUpMsg();
     checkSpinStreak();
     updateTournyPrize();
+    recordPendingWin(winMoney);
 }
 
 void reelMachine::firstLevelBoostOffer()
@@ -249,6 +254,9 @@ void reelMachine::firstLevelBoostOffer()
 
 void reelMachine::addOnEnterFrame()
 {
+    // The shell has written the reward into winMoney: it joins what is still due.
+    rewardArrived_ = true;
+    if (amountDue()) winMoney += std::max<int64_t>(0, pendingRecorded_ - promisedCredits());
     createCoinAnimation(80.0, 315.0);
     recordPendingWin(winMoney);
 }

@@ -38,6 +38,7 @@ public:
     bool high = false;
     bool doubleTimer = false;
     bool recordCalls = true;
+    bool videoAvailable = true; // false: every video request finds no video
     MemoryStore profile;
     std::vector<std::string> calls;
 
@@ -52,6 +53,7 @@ public:
     {
         note("displayIncentivizedAd " + std::to_string(beforeView) + " " + std::to_string(afterView));
     }
+    bool rewardedVideoPending() const override { return videoAvailable; }
     void openSettingsPage(shell::machineSurface*) override { note("openSettingsPage"); }
     void openLobby(shell::machineSurface*, bool fromSettings) override
     {

@@ -65,6 +65,44 @@ inline const std::filesystem::path& testAssetDir()
         write("clips/colorOverlay.json", R"({"name":"colorOverlay","frames":8,
             "layers":[{"art":[{"type":"rect","x":-240,"y":-110,"w":480,"h":220,"fill":"#ffffff","alpha":0.3}]}]})");
         write("clips/coin.json", R"({"name":"coin","layers":[{"art":[{"type":"ellipse","cx":0,"cy":0,"r":20,"fill":"#ffcc00"}]}]})");
+        // The machine's pop-ups: a backdrop over the whole screen and their named parts.
+        write("clips/digit.json", R"({"name":"digit","frames":10,"loop":false,
+            "layers":[{"art":[{"type":"rect","x":0,"y":0,"w":20,"h":30,"fill":"#ffffff"}]}]})");
+        write("clips/cards.json", R"({"name":"cards","frames":5,"loop":false,
+            "labels":{"empty":1,"red1":2,"red2":3,"black1":4,"black2":5},
+            "layers":[{"art":[{"type":"rect","x":0,"y":0,"w":60,"h":90,"fill":"#ffffff"}]}]})");
+        auto popUp = [&](const std::string& name, const std::string& parts) {
+            write("clips/" + name + ".json", R"({"name":")" + name + R"(","layers":[
+                {"clip":"box","name":"backdrop","params":{"w":480,"h":800,"c":"#000000"}},)" + parts + "]}");
+        };
+        auto button = [](const std::string& name, int x, int y) {
+            return R"({"clip":"box","name":")" + name + R"(","x":)" + std::to_string(x) + R"(,"y":)" +
+                   std::to_string(y) + R"(,"params":{"w":60,"h":40,"c":"#ff0000"}})";
+        };
+        auto text = [](const std::string& name, int y) {
+            return R"({"name":")" + name + R"(","text":{"w":200,"h":30},"x":140,"y":)" + std::to_string(y) + "}";
+        };
+        auto digit = [](const std::string& name, int x, int y) {
+            return R"({"clip":"digit","name":")" + name + R"(","x":)" + std::to_string(x) + R"(,"y":)" +
+                   std::to_string(y) + "}";
+        };
+        popUp("levelUpMsg", digit("bigNumber0", 180, 200) + "," + digit("bigNumber1", 210, 200) + "," +
+                                digit("bigNumber2", 240, 200) + "," + digit("smallNumber1", 150, 260) + "," +
+                                digit("smallNumber2", 180, 260) + "," + digit("smallNumber3", 210, 260) + "," +
+                                digit("smallNumber4", 240, 260) + "," + digit("smallNumber5", 270, 260) + "," +
+                                text("winCredit", 320) + "," + button("newMachineMc", 400, 100) + "," +
+                                button("okBtn", 100, 500) + "," + button("levelWatchBtn", 300, 500));
+        popUp("cardMiniGame", text("currentWin", 150) + "," + text("possibleWin", 200) + "," + text("winOrLost", 250) +
+                                  R"(,{"clip":"cards","name":"cards","x":200,"y":300},)" + button("redBtn", 100, 500) +
+                                  "," + button("blackBtn", 300, 500));
+        popUp("miniGame", button("box1", 50, 300) + "," + button("box2", 130, 300) + "," + button("box3", 210, 300) +
+                              "," + button("box4", 290, 300) + "," + button("box5", 370, 300) + "," +
+                              button("box6", 210, 400));
+        popUp("congratsPageMc", text("multiVal", 300) + "," + button("thankYou", 210, 500));
+        popUp("outOfCredits", text("bonusTimeLeft", 300) + "," + button("collectBtn", 100, 500) + "," +
+                                  button("okBtn", 200, 500) + "," + button("noCreditWatch", 300, 500));
+        popUp("level2xPopUp", button("levelWatch", 100, 500) + "," + button("okBtn", 300, 500));
+        popUp("tournyWon", text("wonCredit", 250) + "," + text("wonRank", 300) + "," + button("collectBtn", 210, 500));
         std::string screen = R"({"name":"game1","bounds":[0,0,480,800],"layers":[
             {"clip":"box","params":{"w":480,"h":800,"c":"#101020"}},
             {"clip":"strip","name":"strip1","x":17,"y":385},
@@ -151,6 +189,8 @@ protected:
         host->profile.set("levelNumber", platform::StoreValue::number(1));
         host->profile.set("diamond", platform::StoreValue::number(0));
         machine = engine::reelMachine::make<engine::game1>(hp->runtime(), std::move(owned));
+        // The visit's level-boost offer counts as made: tests of the offer clear this.
+        machine->firstLevelBoost = levelBoostOffered();
         hp->runtime().stage().addChild(machine);
     }
     void TearDown() override
@@ -160,6 +200,7 @@ protected:
         hp.reset();
     }
     virtual int64_t startCredits() const { return 15000; }
+    virtual bool levelBoostOffered() const { return true; }
 
     platform::Runtime& rt() { return hp->runtime(); }
     void frames(int n) { hp->frames(n); }

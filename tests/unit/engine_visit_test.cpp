@@ -142,7 +142,7 @@ TEST_F(EngineTest, RewardCoinFliesThenCountsUp)
     EXPECT_EQ(machine->phase(), Phase::CoinFlight);
     EXPECT_FALSE(child("spin_btn")->takesTaps());
     EXPECT_FALSE(child("lobbyBtn")->takesTaps());
-    // A second reward while the coin flies: no second coin; the latest amount is paid.
+    // A second reward while the coin flies: no second coin; it joins the first, both are paid.
     machine->winMoney = 2000;
     machine->addOnEnterFrame();
     frames(58);
@@ -152,8 +152,8 @@ TEST_F(EngineTest, RewardCoinFliesThenCountsUp)
     EXPECT_EQ(machine->phase(), Phase::CountingUp);
     EXPECT_EQ(plays("winSound2"), 1);
     finishSpin();
-    EXPECT_EQ(host->balance, 17000);
-    EXPECT_EQ(profileScore(), 17000);
+    EXPECT_EQ(host->balance, 18000);
+    EXPECT_EQ(profileScore(), 18000);
 }
 
 TEST_F(EngineTest, ARewardCountedWhileTheReelsTurnLeavesThemLocked)

@@ -7,6 +7,8 @@
 
 #include "engine/machines.hpp"
 
+#include "machines/classic/game19.hpp"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +21,19 @@
 #endif
 
 namespace {
+// game19's crazy re-spin pays a line again with chance p after every payment:
+// 1 / (1 - p) payments on average.
+stats::PaymentsOf paymentsFor(const std::string& machine)
+{
+    if (machine != "game19") return {};
+    return [](const engine::PayResult& r) {
+        int chance = classic::game19::chanceValue(r.rule);
+        if (chance <= 0) return stats::LinePayments{};
+        double p = (chance + 0.5) / 100.0;
+        return stats::LinePayments{1.0 / (1.0 - p), (1.0 + p) / ((1.0 - p) * (1.0 - p))};
+    };
+}
+
 int usage(int status)
 {
     std::fprintf(status ? stderr : stdout,
@@ -65,6 +80,11 @@ int main(int argc, char** argv)
         std::printf("%s, %lld seeded spins (seed %llu) at bet 50\n", machine.c_str(), spins, seed);
         std::printf("  simulated: return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
                     100.0 * t.returnToPlayer(), 100.0 * t.hitFrequency(), 100.0 * t.suspenseShare());
+        if (t.flatHits > 0) {
+            std::printf("  flat prizes: %lld paying %lld; return to player without them %.4f%%\n",
+                        static_cast<long long>(t.flatHits), static_cast<long long>(t.flatPaid),
+                        100.0 * t.returnWithoutFlat());
+        }
         std::printf("  paid %lld of %lld bet; off-grid readings %lld\n", static_cast<long long>(t.totalPaid),
                     static_cast<long long>(t.totalBet), static_cast<long long>(t.offGrid));
         std::printf("  %.0f spins per second (%.1f frames a spin)\n", double(t.spins) / seconds,
@@ -72,9 +92,13 @@ int main(int argc, char** argv)
         if (exact) {
             auto def = engine::definitionOf(machine);
             if (def) {
-                auto e = stats::exactFigures(*def);
+                auto e = stats::exactFigures(*def, paymentsFor(machine));
                 std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
                             100.0 * e.returnToPlayer, 100.0 * e.hitFrequency, 100.0 * e.suspenseShare);
+                if (e.flatHitChance > 0) {
+                    std::printf("  exact:     flat prize (jackpot) once in %.0f spins, left out of the return\n",
+                                1.0 / e.flatHitChance);
+                }
                 double sigma = std::sqrt(e.payoutVariance / double(t.spins));
                 std::printf("  (Markov chain over stop positions, %d iterations; one standard error of the\n"
                             "   simulated return at this many spins: %.2f%%)\n", e.iterations, 100.0 * sigma);

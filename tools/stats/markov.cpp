@@ -25,7 +25,7 @@ double valueAt(const engine::StripMap& map, int halfCells)
 }
 } // namespace
 
-ExactFigures exactFigures(const engine::machineDefinition& def)
+ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments)
 {
     const int m = def.geometry.maxSegments;
     const Chain ch{2 * m};
@@ -130,9 +130,14 @@ ExactFigures exactFigures(const engine::machineDefinition& def)
                 double p = pi[ch.idx(a, b, c)];
                 if (p == 0.0) continue;
                 auto r = def.payTable.evaluate(engine::ReelLine{{v1[a], v2[b], v3[c]}});
-                out.returnToPlayer += p * r.timesBet;
-                out.payoutVariance += p * r.timesBet * r.timesBet;
+                LinePayments times = payments && r.pays() ? payments(r) : LinePayments{};
+                out.returnToPlayer += p * r.timesBet * times.mean;
+                out.payoutVariance += p * r.timesBet * r.timesBet * times.meanSquare;
                 if (r.pays()) out.hitFrequency += p;
+                if (!r.pays() && !r.rule.empty()) {
+                    out.flatHitChance += p;
+                    out.hitFrequency += p;
+                }
                 if (trigger[a * n + b]) out.suspenseShare += p;
                 if (a % 2 == 0) out.wholeShare[0] += p;
                 if (b % 2 == 0) out.wholeShare[1] += p;

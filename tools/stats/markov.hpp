@@ -9,6 +9,7 @@
 // suspense spins (doubling, multipliers and rewards left out).
 #include "engine/machine_definition.hpp"
 
+#include <functional>
 #include <vector>
 
 namespace stats {
@@ -22,11 +23,22 @@ struct ExactFigures {
     // Per reel, the long-run share of whole stops.
     std::vector<double> wholeShare;
     int iterations = 0;
+    // The long-run chance of a flat prize (a rule that pays no multiple of the
+    // bet: game5's jackpot), left out of the return above.
+    double flatHitChance = 0.0;
 };
+
+// How often a paying line is paid in all, on average and squared (a feature
+// that may pay the line again, as game19's crazy re-spin); {1, 1} for none.
+struct LinePayments {
+    double mean = 1.0;
+    double meanSquare = 1.0;
+};
+using PaymentsOf = std::function<LinePayments(const engine::PayResult&)>;
 
 // Requires a definition whose strip maps put symbol n at stop position n
 // (the suspense outcome places reel 3 by symbol number) and the engine's
 // reading on the exact grid.
-ExactFigures exactFigures(const engine::machineDefinition& def);
+ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments = {});
 
 } // namespace stats

@@ -48,12 +48,15 @@ void Simulator::spinOnce()
     host_->balance = kBankroll;
     int64_t before = host_->balance;
     m.spin();
+    // The bet ladder stays at its entry rung, so the bet taken is betMoney.
     int frames = 0;
     while (m.phase() == Phase::Spinning && frames < kMaxFramesPerSpin) {
         platform_->frames(1);
         ++frames;
     }
     int64_t win = m.winMoney;
+    auto line = m.definition().payTable.evaluate(engine::ReelLine{{m.numOne, m.numTwo, m.numThree}});
+    bool flat = !line.rule.empty() && !line.pays() && win > 0;
     for (double v : {m.numOne, m.numTwo, m.numThree}) {
         if (!engine::onHalfGrid(v)) ++totals_.offGrid;
     }
@@ -67,10 +70,17 @@ void Simulator::spinOnce()
     platform_->frames(1);
     ++frames;
 
+    // A feature may pay the spin again after its count-up: the whole cycle's pay
+    // is what reached the balance.
+    int64_t paid = host_->balance - before + m.betMoney;
     ++totals_.spins;
-    totals_.totalBet += before - (host_->balance - win);
-    totals_.totalPaid += win;
-    totals_.hits += win > 0;
+    totals_.totalBet += m.betMoney;
+    totals_.totalPaid += paid;
+    totals_.hits += paid > 0;
+    if (flat) {
+        ++totals_.flatHits;
+        totals_.flatPaid += win;
+    }
     totals_.suspense += suspense;
     totals_.frames += frames;
 }

@@ -28,6 +28,11 @@ struct SpinTotals {
     int64_t suspense = 0; // spins with a suspense spin
     int64_t offGrid = 0;  // readings that were neither a whole nor a half stop
     int64_t frames = 0;
+    // Flat prizes (a rule that pays no multiple of the bet, game5's jackpot).
+    int64_t flatHits = 0;
+    int64_t flatPaid = 0;
+    // The return without the flat prizes, comparable with the exact figure.
+    double returnWithoutFlat() const { return totalBet ? double(totalPaid - flatPaid) / double(totalBet) : 0.0; }
     double returnToPlayer() const { return totalBet ? double(totalPaid) / double(totalBet) : 0.0; }
     double hitFrequency() const { return spins ? double(hits) / double(spins) : 0.0; }
     double suspenseShare() const { return spins ? double(suspense) / double(spins) : 0.0; }

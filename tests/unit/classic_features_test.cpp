@@ -1,0 +1,308 @@
+// game5's progressive jackpot and game19's crazy re-spin, on box-art screens
+// run headless with a stand-alone host; reel outcomes are forced through the
+// scripted random source.
+#include "engine_fixture.hpp"
+
+#include "machines/classic/game19.hpp"
+#include "machines/classic/game5.hpp"
+#include "machines/classic/progressive_jackpot.hpp"
+
+#include "platform/timer.hpp"
+
+#include <limits>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using classic::ProgressiveJackpot;
+using platform::StoreValue;
+
+// ------------------------------------------------------------ the jackpot alone
+
+TEST(ProgressiveJackpot, UnusableStoredValueStartsFromTheBase)
+{
+    const std::optional<StoreValue> stored[] = {std::nullopt,
+                                                StoreValue::text("lots"),
+                                                StoreValue::number(-5.0),
+                                                StoreValue::number(std::numeric_limits<double>::quiet_NaN()),
+                                                StoreValue::number(std::numeric_limits<double>::infinity())};
+    for (const auto& v : stored) {
+        engine::MemoryStore profile;
+        if (v) profile.set("progressive", *v);
+        ProgressiveJackpot jackpot(profile);
+        EXPECT_FALSE(jackpot.enter());
+        EXPECT_EQ(profile.get("progressive").asNumber(), 10'000'000.0);
+        EXPECT_EQ(profile.flushes, 1);
+    }
+    engine::MemoryStore profile;
+    profile.set("progressive", StoreValue::number(12'345'678.9));
+    EXPECT_TRUE(ProgressiveJackpot(profile).enter());
+    EXPECT_EQ(profile.flushes, 0);
+}
+
+TEST(ProgressiveJackpot, HundredTicksAddExactlyOne)
+{
+    engine::MemoryStore profile;
+    profile.set("progressive", StoreValue::number(10'000'000.0));
+    ProgressiveJackpot jackpot(profile);
+    for (int i = 0; i < 100; ++i) jackpot.tick();
+    EXPECT_EQ(profile.get("progressive").asNumber(), 10'000'001.0);
+    EXPECT_EQ(profile.flushes, 100);
+    for (int i = 0; i < 7 * 100; ++i) jackpot.tick();
+    EXPECT_EQ(jackpot.hundredths(), 1'000'000'000 + 800);
+}
+
+TEST(ProgressiveJackpot, PaysWholeCreditsAndResetsWithoutFlushing)
+{
+    struct Case {
+        double stored;
+        int64_t paid;
+    };
+    for (auto c : {Case{10'000'123.45, 10'000'123}, Case{10'000'123.50, 10'000'124}, Case{10'000'000.0, 10'000'000}}) {
+        engine::MemoryStore profile;
+        profile.set("progressive", StoreValue::number(c.stored));
+        EXPECT_EQ(ProgressiveJackpot(profile).pay(), c.paid) << c.stored;
+        EXPECT_EQ(profile.get("progressive").asNumber(), 10'000'000.0);
+        // The reset waits for the save of the win, so both are flushed at once.
+        EXPECT_EQ(profile.flushes, 0);
+    }
+    EXPECT_EQ(ProgressiveJackpot::plainText(1'234'567'890), "12345678.9");
+    EXPECT_EQ(ProgressiveJackpot::plainText(1'000'000'001), "10000000.01");
+    EXPECT_EQ(ProgressiveJackpot::plainText(1'000'000'000), "10000000");
+}
+
+// ------------------------------------------------------------ on the screen
+
+// The engine's test screen under another machine's name, with a jackpot field.
+const std::filesystem::path& classicAssetDir()
+{
+    static const enginetest::ScratchDir scratch{[] {
+        const auto& base = enginetest::testAssetDir();
+        auto d = std::filesystem::temp_directory_path() / ("classic-test-assets-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(d);
+        std::filesystem::create_directories(d / "screens");
+        std::filesystem::copy(base / "clips", d / "clips", std::filesystem::copy_options::recursive);
+        std::filesystem::create_symlink(std::filesystem::path(QUENMARA_ASSET_DIR) / "sounds", d / "sounds");
+        std::stringstream game1;
+        game1 << std::ifstream(base / "screens" / "game1.json").rdbuf();
+        for (const char* name : {"game5", "game19"}) {
+            std::string s = std::regex_replace(game1.str(), std::regex("\"name\":\"game1\""),
+                                               std::string("\"name\":\"") + name + "\"");
+            s = std::regex_replace(s, std::regex("\\]\\}$"),
+                                   R"(,{"name":"progressiveText","text":{"w":200,"h":30,"text":"0"},"x":140,"y":280}]})");
+            std::ofstream(d / "screens" / (std::string(name) + ".json")) << s;
+        }
+        return d;
+    }()};
+    return scratch.path;
+}
+
+template <class M>
+class ClassicTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static auto fonts = std::make_shared<platform::FontEngine>();
+        static auto assets = std::make_shared<const platform::AssetLibrary>(classicAssetDir(), fonts);
+        platform::HeadlessPlatform::Options o;
+        o.assetDir = classicAssetDir();
+        o.dataDir = classicAssetDir() / "data";
+        hp = std::make_unique<platform::HeadlessPlatform>(o, assets, fonts);
+        hp->log().setEcho(false);
+        profile.set("score", StoreValue::number(15000));
+        profile.set("levelNumber", StoreValue::number(1));
+        profile.set("diamond", StoreValue::number(0));
+        open();
+    }
+    void TearDown() override
+    {
+        hp->runtime().stage().removeAllChildren();
+        machine.reset();
+        hp.reset();
+    }
+
+    // A new visit (a new instance) on the profile so far.
+    void open()
+    {
+        auto owned = std::make_unique<engine::standaloneHost>();
+        for (const auto& k : profile.keys()) owned->profile.set(k, profile.get(k));
+        host = owned.get();
+        machine = engine::reelMachine::make<M>(hp->runtime(), std::move(owned));
+        hp->runtime().stage().addChild(machine);
+    }
+    // Leaves the machine; the profile it wrote stays for the next visit.
+    void leave()
+    {
+        hp->runtime().stage().removeChild(machine.get());
+        for (const auto& k : host->profile.keys()) profile.set(k, host->profile.get(k));
+    }
+
+    void frames(int n) { hp->frames(n); }
+    platform::DisplayObject* child(const std::string& path) { return machine->findChild(path); }
+    std::string text(const std::string& path) { return machine->template find<platform::TextField>(path)->text(); }
+    void tap(const std::string& path)
+    {
+        hp->runtime().postTap(child(path)->stageBounds().centre());
+        frames(1);
+    }
+    double restingPosition(int k)
+    {
+        const engine::ReelGeometry g = M::definition().geometry;
+        double p = std::fmod((385.0 - child("strip" + std::to_string(k))->y()) / 196.0, g.maxSegments);
+        if (p < 0) p += g.maxSegments;
+        return std::round(p * 2.0) / 2.0;
+    }
+    // Queues the draws of one spin onto these stop positions, then `extra`.
+    void queueSpin(std::array<double, 3> to, std::vector<double> extra = {})
+    {
+        const int m = M::definition().geometry.maxSegments;
+        hp->random().push(0.1);
+        for (int k = 1; k <= 3; ++k) {
+            double from = restingPosition(k);
+            bool found = false;
+            for (bool whole : {true, false}) {
+                if (found || (whole && from != std::floor(from))) continue;
+                for (int j = 0; j <= 5 && !found; ++j) {
+                    double landed = std::fmod(from - (3 + 3 * k + j + (whole ? 1.0 : 0.5)), double(m));
+                    if (landed < 0) landed += m;
+                    if (std::fabs(landed - to[k - 1]) > 1e-9) continue;
+                    if (from == std::floor(from)) hp->random().push(whole ? 0.1 : 0.9);
+                    hp->random().push(j == 5 ? 0.95 : j / 5.0);
+                    found = true;
+                }
+            }
+            ASSERT_TRUE(found) << "reel " << k << " from " << from << " to " << to[k - 1];
+        }
+        for (double d : extra) hp->random().push(d);
+    }
+    bool enabled(const std::string& name) { return child(name)->mouseEnabled(); }
+    int plays(const std::string& name)
+    {
+        int n = 0;
+        for (const auto& p : hp->audio().plays()) n += p.name == name;
+        return n;
+    }
+    double stored(const std::string& key) { return host->profile.get(key).asNumber(); }
+
+    std::unique_ptr<platform::HeadlessPlatform> hp;
+    engine::MemoryStore profile; // what outlives a visit
+    engine::standaloneHost* host = nullptr;
+    std::shared_ptr<M> machine;
+};
+
+using Game5Test = ClassicTest<classic::game5>;
+using Game19Test = ClassicTest<classic::game19>;
+
+constexpr int kFramesPerSecond = 60;
+
+TEST_F(Game5Test, JackpotGrowsOnlyWhileShownAndSurvivesAVisit)
+{
+    EXPECT_EQ(stored("progressive"), 10'000'000.0);
+    frames(5); // the first ticks
+    EXPECT_EQ(text("progressiveText"), "10,000,000.0" + std::to_string(int(std::llround(stored("progressive") * 100) % 100)));
+    double before = stored("progressive");
+    frames(7 * kFramesPerSecond);
+    EXPECT_EQ(std::llround((stored("progressive") - before) * 100), 100);
+    leave();
+    double left = profile.get("progressive").asNumber();
+    frames(3 * kFramesPerSecond);
+    EXPECT_EQ(profile.get("progressive").asNumber(), left);
+    EXPECT_FALSE(machine->progressiveTimer().running());
+
+    // The next visit shows the stored value as it is, then counts on from it.
+    machine.reset();
+    open();
+    EXPECT_EQ(text("progressiveText"), ProgressiveJackpot::plainText(std::llround(left * 100)));
+    frames(7 * kFramesPerSecond);
+    EXPECT_EQ(std::llround((stored("progressive") - left) * 100), 100);
+}
+
+TEST_F(Game5Test, ThreeZerosPayTheJackpotThenItStartsAgain)
+{
+    host->profile.set("progressive", StoreValue::number(12'000'000.49));
+    // Reels 1 and 2 on 0-0 run the suspense spin; its outcome puts reel 3 on 0 too
+    // (draws: tint, third-reel sound, outcome onto reel 2).
+    queueSpin({0, 0, 11}, {0.95, 0.1, 0.9});
+    tap("spin_btn");
+    int64_t jackpot = 0;
+    for (int i = 0; i < 600 && jackpot == 0; ++i) {
+        frames(1);
+        if (machine->phase() == engine::reelMachine::Phase::CountingUp) jackpot = machine->winMoney;
+    }
+    ASSERT_EQ(machine->numThree, 0);
+    // A tick or so ran during the spin before the evaluation paid the whole amount.
+    EXPECT_GE(jackpot, 12'000'000);
+    EXPECT_LE(jackpot, 12'000'006);
+    // The reset and the win are in the profile together.
+    EXPECT_EQ(stored("score"), double(15000 - 50 + jackpot));
+    EXPECT_EQ(stored("progressive"), 10'000'000.0);
+    frames(5);
+    EXPECT_TRUE(text("progressiveText").rfind("10,000,000.0", 0) == 0) << text("progressiveText");
+    machine->stopCount();
+    frames(3);
+    EXPECT_EQ(host->balance, 15000 - 50 + jackpot);
+}
+
+TEST_F(Game19Test, CrazyRespinPaysTheSameLineAgainWithControlsHeld)
+{
+    machine->firstLevelBoost = true; // no level-boost offer over the controls
+    // 1-1-1 (positions 1, 1, 6) pays twice the bet with chance value 30; the draw 0 makes a re-spin due.
+    queueSpin({1, 1, 6}, {0.0});
+    tap("spin_btn");
+    for (int i = 0; i < 300 && machine->phase() != engine::reelMachine::Phase::CountingUp; ++i) frames(1);
+    ASSERT_EQ(machine->winMoney, 100);
+    EXPECT_TRUE(machine->shouldShiver);
+    EXPECT_EQ(plays("crazyPayout"), 1);
+    int64_t spins = host->totalSpins();
+    machine->stopCount();
+    frames(2);
+    EXPECT_EQ(host->balance, 15000 - 50 + 100);
+    // The shiver runs: bet and lobby stay disabled, Spin only finishes count-ups, no double-up.
+    EXPECT_EQ(plays("crazySound"), 1);
+    EXPECT_FALSE(enabled("lobbyBtn"));
+    EXPECT_FALSE(enabled("betPlus"));
+    EXPECT_FALSE(enabled("betMax_btn"));
+    EXPECT_FALSE(child("doubleBtn")->visible());
+    tap("spin_btn");
+    EXPECT_EQ(host->balance, 15000 - 50 + 100); // no bet taken
+    hp->random().push(0.99); // the re-spin's draw: no further re-spin
+
+    bool sawRespin = false;
+    for (int i = 0; i < 8 * kFramesPerSecond && machine->winMoney == 0; ++i) {
+        frames(1);
+        sawRespin = sawRespin || machine->inRespin();
+        if (machine->inRespin()) {
+            EXPECT_FALSE(enabled("lobbyBtn"));
+            EXPECT_FALSE(enabled("betMinus"));
+        }
+    }
+    ASSERT_TRUE(sawRespin);
+    EXPECT_EQ(plays("spinSoundCrazy"), 1);
+    EXPECT_EQ(machine->winMoney, 100);
+    EXPECT_EQ(machine->numOne, 1);
+    EXPECT_EQ(machine->numTwo, 1);
+    EXPECT_EQ(machine->numThree, 1);
+    EXPECT_FALSE(machine->shouldShiver);
+    machine->stopCount();
+    frames(2);
+    EXPECT_EQ(host->balance, 15000 - 50 + 200);
+    EXPECT_EQ(host->totalSpins(), spins);
+    EXPECT_TRUE(enabled("lobbyBtn"));
+    EXPECT_TRUE(enabled("betPlus"));
+    EXPECT_TRUE(child("doubleBtn")->visible());
+    EXPECT_EQ(plays("crazySound"), 1);
+}
+
+TEST_F(Game19Test, ThreeZerosNeverArmTheRespin)
+{
+    // Reels 1 and 2 on 0-0 run the suspense spin, whose outcome puts reel 3 on 0.
+    queueSpin({0, 0, 11}, {0.95, 0.1, 0.9, 0.0});
+    tap("spin_btn");
+    for (int i = 0; i < 600 && machine->phase() != engine::reelMachine::Phase::CountingUp; ++i) frames(1);
+    EXPECT_EQ(machine->winMoney, 300 * 50);
+    EXPECT_FALSE(machine->crazyCanHappen);
+    EXPECT_FALSE(machine->shouldShiver);
+}
+
+} // namespace
