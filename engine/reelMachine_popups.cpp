@@ -16,6 +16,7 @@
 #include "platform/store.hpp"
 #include "platform/timer.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {

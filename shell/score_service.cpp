@@ -66,7 +66,7 @@ std::string leaderboardUrl(const std::string& base, int64_t score, const std::st
 
 std::string levelUserData(int64_t level)
 {
-    return "{" + nlohmann::json("levelNumber").dump() + ": " + nlohmann::json(level).dump() + "}";
+    return std::string("{").append(nlohmann::json("levelNumber").dump()).append(": ").append(nlohmann::json(level).dump()).append("}");
 }
 
 std::vector<std::pair<std::string, std::string>> scoreForm(const std::string& deviceId, int64_t score, int64_t level)

@@ -4,9 +4,13 @@
 
 #include "shell/number_text.hpp"
 
+#include "platform/log.hpp"
 #include "platform/runtime.hpp"
 #include "platform/store.hpp"
 #include "platform/timer.hpp"
+
+#include <cstdio>
+#include <vector>
 
 namespace classic {
 
@@ -112,6 +116,37 @@ void game5::shakeFinished(platform::DisplayObject& strip)
     evaluationTail(won);
     // Off screen no win is held ahead in the profile: the reset is flushed with
     // the credits at the end of the count-up.
+}
+
+} // namespace classic
+
+namespace classic {
+
+std::string game5::creditText(int64_t amount)
+{
+    if (amount < 1000) return std::to_string(amount);
+    std::vector<int> groups; // the remainders, lowest first
+    int64_t q = amount;
+    while (q >= 1000) {
+        groups.push_back(static_cast<int>(q % 1000));
+        q /= 1000;
+    }
+    std::string text = std::to_string(q);
+    for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
+        char group[8];
+        std::snprintf(group, sizeof group, ",%03d", *g);
+        text.append(group);
+    }
+    return text;
+}
+
+void game5::setText(platform::TextField& field, int64_t amount)
+{
+    rt_.log().debug("game5 credits " + std::to_string(amount));
+    std::string text = creditText(amount);
+    rt_.log().debug("game5 credits text " + text);
+    field.setText(text);
+    shell::fitText(field);
 }
 
 } // namespace classic

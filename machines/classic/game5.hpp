@@ -7,6 +7,7 @@
 #include "machines/classic/progressive_jackpot.hpp"
 
 #include <memory>
+#include <string>
 
 namespace platform {
 class Timer;
@@ -27,6 +28,10 @@ public:
     void meOnStageNow() override;
     void meNotOnStageNow() override;
     void shakeFinished(platform::DisplayObject& strip) override;
+    // game5's own credit formatter: groups of three built by division, each step
+    // written as a debug line; the text is the same as the shell's.
+    void setText(platform::TextField& field, int64_t amount) override;
+    static std::string creditText(int64_t amount);
 
     // The jackpot's tick handler: 0.01 more, stored, flushed and shown.
     void incrementProgressive();

@@ -117,7 +117,8 @@ std::string originOf(const std::string& url)
     if (!parseUrl(url, p)) return {};
     std::string host = p.host.find(':') != std::string::npos ? "[" + p.host + "]" : p.host;
     const int standard = p.scheme == "https" ? 443 : 80;
-    return p.scheme + "://" + host + (p.port == standard ? "" : ":" + std::to_string(p.port));
+    std::string port = p.port == standard ? std::string() : std::string(":").append(std::to_string(p.port));
+    return p.scheme + "://" + host + port;
 }
 
 bool isLoopbackHost(const std::string& host)

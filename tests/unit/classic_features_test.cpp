@@ -10,7 +10,6 @@
 #include "platform/timer.hpp"
 
 #include <limits>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -87,10 +86,11 @@ const std::filesystem::path& classicAssetDir()
         std::stringstream game1;
         game1 << std::ifstream(base / "screens" / "game1.json").rdbuf();
         for (const char* name : {"game5", "game19"}) {
-            std::string s = std::regex_replace(game1.str(), std::regex("\"name\":\"game1\""),
-                                               std::string("\"name\":\"") + name + "\"");
-            s = std::regex_replace(s, std::regex("\\]\\}$"),
-                                   R"(,{"name":"progressiveText","text":{"w":200,"h":30,"text":"0"},"x":140,"y":280}]})");
+            std::string s = game1.str();
+            const std::string from = "\"name\":\"game1\"";
+            s.replace(s.find(from), from.size(), std::string("\"name\":\"") + name + "\"");
+            s.replace(s.rfind("]}"), 2,
+                      R"(,{"name":"progressiveText","text":{"w":200,"h":30,"text":"0"},"x":140,"y":280}]})");
             std::ofstream(d / "screens" / (std::string(name) + ".json")) << s;
         }
         return d;
@@ -199,8 +199,9 @@ constexpr int kFramesPerSecond = 60;
 TEST_F(Game5Test, JackpotGrowsOnlyWhileShownAndSurvivesAVisit)
 {
     EXPECT_EQ(stored("progressive"), 10'000'000.0);
-    frames(5); // the first ticks
-    EXPECT_EQ(text("progressiveText"), "10,000,000.0" + std::to_string(int(std::llround(stored("progressive") * 100) % 100)));
+    frames(5); // the first tick, 70 ms after entry
+    EXPECT_EQ(stored("progressive"), 10'000'000.01);
+    EXPECT_EQ(text("progressiveText"), "10,000,000.01");
     double before = stored("progressive");
     frames(7 * kFramesPerSecond);
     EXPECT_EQ(std::llround((stored("progressive") - before) * 100), 100);
@@ -292,6 +293,29 @@ TEST_F(Game19Test, CrazyRespinPaysTheSameLineAgainWithControlsHeld)
     EXPECT_TRUE(enabled("betPlus"));
     EXPECT_TRUE(child("doubleBtn")->visible());
     EXPECT_EQ(plays("crazySound"), 1);
+}
+
+TEST_F(Game19Test, RespinAfterASuspenseSpinStopsReelThreeWhereItWas)
+{
+    machine->firstLevelBoost = true;
+    // 2-2 on reels 1 and 2 runs the suspense spin, whose outcome puts reel 3 on 2:
+    // three 2s, 30 times the bet, chance value 20; the draw 0 makes a re-spin due.
+    queueSpin({2, 2, 11}, {0.95, 0.1, 0.9, 0.0});
+    tap("spin_btn");
+    for (int i = 0; i < 600 && machine->phase() != engine::reelMachine::Phase::CountingUp; ++i) frames(1);
+    ASSERT_TRUE(machine->thirdSpin);
+    ASSERT_EQ(machine->winMoney, 1500);
+    machine->stopCount();
+    frames(2);
+    ASSERT_TRUE(machine->shouldShiver);
+    // Were the suspense outcome drawn again at the re-spin's reel 3, 0.5 would put it
+    // half a cell below; here 0.5 is the re-spin's own draw (no further re-spin).
+    hp->random().push(0.5);
+    for (int i = 0; i < 8 * kFramesPerSecond && machine->winMoney == 0; ++i) frames(1);
+    EXPECT_EQ(machine->winMoney, 1500);
+    EXPECT_EQ(machine->numThree, 2);
+    EXPECT_FALSE(machine->shouldShiver);
+    EXPECT_EQ(hp->random().pending(), 0u);
 }
 
 TEST_F(Game19Test, ThreeZerosNeverArmTheRespin)

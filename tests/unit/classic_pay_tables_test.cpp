@@ -8,6 +8,8 @@
 
 #include "engine/reel_math.hpp"
 
+#include "shell/number_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -183,6 +185,13 @@ TEST(Game5, PayTable)
     auto r = classic::game5::payTable().evaluate(ReelLine{{0, 0, 0}});
     EXPECT_EQ(r.rule, classic::game5::kJackpotRule);
     EXPECT_EQ(r.bulb, 3);
+}
+
+TEST(Game5, CreditTextMatchesTheShells)
+{
+    for (int64_t v : {0LL, 999LL, 1000LL, 1000005LL, 10099953LL, 123456789012LL, 50LL}) {
+        EXPECT_EQ(classic::game5::creditText(v), shell::formatNumber(v)) << v;
+    }
 }
 
 TEST(Game5, SuspenseTrigger)

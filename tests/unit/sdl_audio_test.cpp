@@ -181,7 +181,7 @@ TEST_F(SdlAudioDummyDevice, OverlappingPlaysBeyondTheFirstChannelsAllComplete)
     const int plays = 40; // more than the channels allocated up front
     std::vector<std::shared_ptr<SoundChannel>> channels;
     for (int i = 0; i < plays; ++i) {
-        channels.push_back(playTracked(audio, "long", "p" + std::to_string(i)));
+        channels.push_back(playTracked(audio, "long", std::string("p").append(std::to_string(i))));
         ASSERT_TRUE(channels.back());
     }
     ASSERT_TRUE(run(audio, [&] { return done.size() >= static_cast<std::size_t>(plays); }));
