@@ -32,7 +32,12 @@ constexpr int64_t kHourlyBonus = 500;
 constexpr int kNewMachineBadgeLimit = 25;
 constexpr int kMiniGameEvery = 25;
 
-std::string twoDigits(int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string twoDigits(int64_t v)
+{
+    std::string s = std::to_string(v);
+    if (v < 10) s.insert(s.begin(), '0');
+    return s;
+}
 
 // Shows digit d (0..9) on a digit clip, which shows digit d on frame d + 1.
 void showDigit(Clip* digit, int64_t d)
