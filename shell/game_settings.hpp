@@ -61,8 +61,6 @@ struct GameSettings {
     AdSettings ads;
 };
 
-// Percent-encodes everything but unreserved characters (RFC 3986).
-std::string percentEncode(const std::string& text);
 // The game's page in the app store: host + "/store/apps/details?id=" + encoded id.
 std::string storePageUrl(const GameSettings& settings);
 

@@ -8,33 +8,17 @@
 
 #include "platform/assets.hpp"
 #include "platform/log.hpp"
+#include "platform/net/url.hpp"
 #include "platform/random.hpp"
 #include "platform/runtime.hpp"
 #include "platform/store.hpp"
 
-#include <cctype>
-#include <cstdio>
 
 namespace shell {
 
-std::string percentEncode(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            char buf[4];
-            std::snprintf(buf, sizeof buf, "%%%02X", c);
-            out += buf;
-        }
-    }
-    return out;
-}
-
 std::string storePageUrl(const GameSettings& settings)
 {
-    return settings.storeHost + "/store/apps/details?id=" + percentEncode(settings.storeId);
+    return settings.storeHost + "/store/apps/details?id=" + platform::net::percentEncode(settings.storeId);
 }
 
 void Main::registerMachine(const std::string& machineName, MachineFactory factory)
