@@ -209,7 +209,6 @@ private:
     std::shared_ptr<platform::Timer> gamePlayTimer;
     std::shared_ptr<platform::Timer> timerLeft;
     std::shared_ptr<platform::SoundChannel> winSoundChannel;
-    bool countingUp_ = false;
     std::map<std::string, MachineFactory> machines_;
     std::shared_ptr<machineSurface> machinePage_; // the machine on the screen, if any
     platform::DateTime targetDate{};

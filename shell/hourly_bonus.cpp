@@ -177,7 +177,6 @@ void Main::coinAnimationFinished()
     if (coinOnStage) removeChild(coinOnStage.get());
     coinOnStage = nullptr;
     if (!winSoundChannel) playWinLoop();
-    countingUp_ = true;
     rt_.addEnterFrame(shared_from_this(), "onEnterFrame", [this] { onEnterFrame(); });
 }
 
@@ -207,7 +206,6 @@ void Main::onEnterFrame()
         return;
     }
     rt_.removeEnterFrame(this, "onEnterFrame");
-    countingUp_ = false;
     stopWinSound();
 }
 
@@ -228,7 +226,7 @@ void Main::stopWinSound()
 
 void Main::finishShellCountUp()
 {
-    if (!coinOnStage && !countingUp_ && bonusAmountWon < 1) return;
+    if (!coinOnStage && !rt_.hasEnterFrame(this, "onEnterFrame") && bonusAmountWon < 1) return;
     if (coinOnStage) {
         removeChild(coinOnStage.get());
         coinOnStage = nullptr;
@@ -240,7 +238,6 @@ void Main::finishShellCountUp()
         playerProfile.flush();
     }
     rt_.removeEnterFrame(this, "onEnterFrame");
-    countingUp_ = false;
     stopWinSound();
 }
 

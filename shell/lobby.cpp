@@ -75,12 +75,8 @@ void lobby::handleKeys(platform::KeyEvent& e)
     });
 }
 
-void lobby::handleActivate()
-{
-    rt_.device().keepAwake();
-    auto sound = shell_.playerProfile.get("soundStatus");
-    if (sound.absent() || sound.asText() == "on") rt_.audio().setGlobalVolume(1.0);
-}
+// The same as the shell's: keep awake, and sound back on unless it was turned off.
+void lobby::handleActivate() { shell_.handleActivate(); }
 
 void lobby::handleDeactivate() { rt_.audio().setGlobalVolume(0.0); }
 
