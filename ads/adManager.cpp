@@ -128,12 +128,10 @@ void adManager::onInterDismissed()
 
 void adManager::showVideo(int64_t beforeView, int64_t afterView, shell::machineSurface* /*machine*/)
 {
+    // A new request overwrites the amounts of the previous one; a play that has
+    // not reported back is given up and pays nothing of its own.
     if (pending_ != Pending::None) {
-        if (rt_.nowMs() - pendingSinceMs_ < kStallMs) {
-            rt_.log().debug("a rewarded video is already on its way");
-            return;
-        }
-        // The network never answered: that request is given up and pays nothing.
+        rt_.log().debug("a new rewarded request replaces the one still on its way");
         clearRequest();
     }
     vungleVideoAvailable = true;
@@ -162,7 +160,6 @@ void adManager::showVungleVideo()
         config.incentivizedUserId = settings_.vungleUserId;
         if (vungle->playAd(rewardedPlacement(), config)) {
             pending_ = Pending::Vungle;
-            pendingSinceMs_ = rt_.nowMs();
         } else {
             clearRequest(); // nothing shown, nothing paid
         }
@@ -183,7 +180,6 @@ void adManager::showAdmobVideo()
         admobRewarded = false;
         if (admob->showRewardedVideo()) {
             pending_ = Pending::AdMob;
-            pendingSinceMs_ = rt_.nowMs();
         } else {
             clearRequest();
         }

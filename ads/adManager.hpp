@@ -8,8 +8,11 @@
 // A rewarded request plays a Vungle video, else an AdMob video, else ends with
 // the toast. Every video shown hands back exactly one amount: the pending
 // amounts are cleared at the hand-back, so an event that comes twice, late, or
-// without a video of ours pays nothing. A request made while another is still
-// on its way is ignored (unless that one has been silent for kStallMs).
+// without a video of ours pays nothing. A new request replaces one still on its
+// way: the newest request holds the amounts and plays a video of its own, so a
+// network that never reports back blocks nothing; a late report of an earlier
+// play on another network pays nothing. A network plays one video at a time,
+// so its report is taken for its newest play.
 #include "shell/game_settings.hpp"
 
 #include "platform/scene.hpp"
@@ -32,10 +35,6 @@ namespace ads {
 
 class adManager : public platform::Container {
 public:
-    // A request that has heard nothing from its network for this long no longer
-    // holds back a new one (a network that never reported a failure).
-    static constexpr double kStallMs = 5 * 60 * 1000;
-
     adManager(platform::Runtime& rt, shell::AdSettings settings);
     // With the build's ad settings.
     explicit adManager(platform::Runtime& rt);
@@ -86,7 +85,6 @@ private:
     shell::Main* prntMain = nullptr;
     bool initialised_ = false;
     Pending pending_ = Pending::None;
-    double pendingSinceMs_ = 0.0;
 };
 
 } // namespace ads

@@ -173,37 +173,80 @@ TEST_F(AdManagerTest, AStaleRewardedFlagNeverPaysASkippedVideo)
     EXPECT_EQ(game->balanceMoney, 11000);
 }
 
-TEST_F(AdManagerTest, ASecondRequestWhileOneIsOnItsWayIsIgnored)
+// A new request overwrites the amounts of one still on its way and plays at
+// once: a network that never reports back blocks nothing (a network plays one
+// video at a time, so the new one plays on the other), and the newest request
+// is paid exactly once, whatever the earlier play reports later.
+TEST_F(AdManagerTest, TheNewestRequestHoldsTheAmounts)
 {
-    auto& m = askForCoins(0, 10000);
-    game->displayIncentivizedAd(0, 500, &m);
-    frames(1);
-    game->displayIncentivizedAd(0, 500, &m);
-    EXPECT_EQ(hp->vungle().callCount("playAd"), 1);
-    EXPECT_EQ(ads().valueAfterView, 10000);
-    hp->vungle().videoWatchedToEnd();
-    hp->vungle().closeVideo();
-    frames(1);
-    settle();
-    EXPECT_EQ(game->balanceMoney, 11000);
+    struct Case {
+        const char* name;
+        bool firstOnVungle;
+        bool lateReportFirst; // the first play reports before the second ends
+    };
+    const Case cases[] = {
+        {"vungle hangs, admob plays", true, false},
+        {"vungle reports late, admob plays", true, true},
+        {"admob hangs, vungle plays", false, false},
+        {"admob reports late, vungle plays", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        options.vungleFilled = c.firstOnVungle;
+        auto& m = askForCoins(0, 10000);
+        auto& vungle = hp->vungle();
+        auto& admob = hp->admob();
+        ASSERT_EQ(vungle.videoPlaying(), c.firstOnVungle);
+        ASSERT_EQ(admob.videoPlaying(), !c.firstOnVungle);
+        frames(60 * 60); // a minute without a word
+        if (!c.firstOnVungle) vungle.setFill(true);
+        game->displayIncentivizedAd(0, 500, &m);
+        EXPECT_EQ(ads().valueAfterView, 500);
+        EXPECT_TRUE(ads().videoPending());
+        auto lateReport = [&] {
+            if (c.firstOnVungle) {
+                vungle.raiseFinished(true);
+            } else {
+                admob.raise(platform::AdMobEvent::Rewarded);
+                admob.raise(platform::AdMobEvent::RewardedClosed);
+            }
+            frames(1);
+        };
+        if (c.lateReportFirst) lateReport();
+        if (c.firstOnVungle) {
+            ASSERT_TRUE(admob.videoPlaying());
+            admob.videoWatchedToEnd();
+            admob.closeVideo();
+        } else {
+            ASSERT_EQ(vungle.callCount("playAd"), 1);
+            vungle.videoWatchedToEnd();
+            vungle.closeVideo();
+        }
+        frames(1);
+        lateReport(); // and once more, much later
+        settle();
+        EXPECT_FALSE(ads().videoPending());
+        EXPECT_EQ(game->balanceMoney, 1500);
+        EXPECT_EQ(profileNumber("score"), 1500);
+    }
 }
 
-// A network that never answers holds back new requests only for a while.
-TEST_F(AdManagerTest, ARequestThatNeverEndsIsGivenUpAfterItsStall)
+// A second request with no video anywhere ends the first one too: the toast,
+// and the first play's late report pays nothing.
+TEST_F(AdManagerTest, ANewRequestWithNoVideoLeavesNothingPending)
 {
     auto& m = askForCoins(0, 10000);
-    frames(static_cast<int>(ads::adManager::kStallMs / 1000 * 60) - 10);
+    hp->vungle().setFill(false);
+    hp->admob().setVideoFill(false);
     game->displayIncentivizedAd(0, 500, &m);
-    EXPECT_EQ(hp->vungle().callCount("playAd"), 1);
-    frames(20);
-    // Given up: the new request plays on AdMob, Vungle being still taken.
-    game->displayIncentivizedAd(0, 500, &m);
-    ASSERT_TRUE(hp->admob().videoPlaying());
-    hp->admob().videoWatchedToEnd();
-    hp->admob().closeVideo();
+    EXPECT_FALSE(ads().videoPending());
+    EXPECT_EQ(toasts(), 1);
+    hp->vungle().raiseFinished(true);
     frames(1);
     settle();
-    EXPECT_EQ(game->balanceMoney, 1500);
+    EXPECT_EQ(game->balanceMoney, 1000);
 }
 
 TEST_F(AdManagerTest, StartsBothNetworksAndPreloads)
