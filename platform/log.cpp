@@ -14,6 +14,14 @@ void Log::debug(const std::string& line)
     }
 }
 
+void Log::warning(const std::string& line)
+{
+    std::fprintf(stderr, "quenmara: warning: %s\n", line.c_str());
+    if (capture_) {
+        lines_.push_back("warning: " + line);
+    }
+}
+
 bool Log::contains(const std::string& text) const
 {
     for (const auto& l : lines_) {

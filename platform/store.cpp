@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -136,6 +138,58 @@ bool nestingWithin(const std::string& text, int limit)
     return true;
 }
 
+// A number too large for a double (1e400 or 400 digits, written by hand) would fail the
+// whole file; it is read as the text token of infinity instead, so only its
+// own entry is affected.
+std::string tameOverflowingNumbers(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    bool inString = false;
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (inString) {
+            out += c;
+            ++i;
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t j = i + 1;
+            while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.' ||
+                                       text[j] == 'e' || text[j] == 'E' || text[j] == '+' || text[j] == '-')) {
+                ++j;
+            }
+            const std::string token = text.substr(i, j - i);
+            if (std::isinf(std::strtod(token.c_str(), nullptr))) {
+                out += '"';
+                out += token[0] == '-' ? kNegInf : kPosInf;
+                out += '"';
+            } else {
+                out += token;
+            }
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 // Decodes one `{"type":..., "value":...}` entry; on failure `why` says what was wrong.
 bool decodeEntry(const Json& entry, StoreValue& out, std::string& why)
 {
@@ -229,7 +283,7 @@ bool decodeStore(const std::string& text, std::map<std::string, StoreValue>& out
     }
     Json root;
     try {
-        root = Json::parse(text);
+        root = Json::parse(tameOverflowingNumbers(text));
     } catch (const Json::parse_error& e) {
         reason = "parse error at byte " + std::to_string(e.byte);
         return false;

@@ -28,7 +28,7 @@ constexpr double kSplashStepGrowth = 0.15;
 } // namespace
 
 Main::Main(platform::Runtime& rt, GameSettings settings)
-    : playerProfile(rt.store("myScoresObject")), rt_(rt), settings_(std::move(settings))
+    : playerProfile(rt.store("myScoresObject"), rt.log()), rt_(rt), settings_(std::move(settings))
 {
     setName("Main");
     setLibraryName("Main");

@@ -5,6 +5,7 @@
 // a time; pop-ups lie on top of it.
 #include "shell/game_settings.hpp"
 #include "shell/machine_surface.hpp"
+#include "shell/player_profile.hpp"
 
 #include "platform/scene.hpp"
 #include "platform/services.hpp"
@@ -46,7 +47,8 @@ public:
     // is kept at balanceMoney plus this, so a kill mid-count loses nothing. A
     // machine takes its share back when it leaves, so it is 0 in the lobby.
     int64_t machineCreditsInFlight = 0;
-    platform::KeyValueStore& playerProfile;
+    // The store "myScoresObject", every value checked when read.
+    PlayerProfile playerProfile;
     int64_t totalSpins = 0;             // spins started in this run
     std::shared_ptr<platform::Clip> loadingPageScreen; // the splash cover while it is up
     bool doubleTimerActive = false;

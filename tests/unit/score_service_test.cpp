@@ -185,7 +185,9 @@ TEST_F(ScoreServiceTest, AFreshProfileAsksNothingInItsFirstRun)
 }
 
 // A score that is not a finite whole number sends nothing and opens nothing.
-TEST_F(ScoreServiceTest, AnOddScoreSendsNoRequest)
+// A score the game cannot hold reads as a fresh profile: 15,000 credits, which
+// is what the service is then told.
+TEST_F(ScoreServiceTest, AnOddScoreIsReadAsAFreshProfile)
 {
     for (double score : {1500.5, 1e300, -0.25}) {
         SCOPED_TRACE(score);
@@ -193,11 +195,12 @@ TEST_F(ScoreServiceTest, AnOddScoreSendsNoRequest)
         SetUp();
         startWithScore(score);
         frames(1);
+        EXPECT_EQ(profileNumber("score"), 15000);
         game->showLeaderBoard();
         awaitReplies();
-        EXPECT_EQ(server->requestCount(), 0u);
-        EXPECT_FALSE(hp->webView().isOpen());
-        EXPECT_FALSE(game->leaderBoardOn);
+        auto requests = server->requests();
+        ASSERT_EQ(requests.size(), 1u); // a fresh profile's run asks no rank
+        EXPECT_EQ(requests[0].fields.at("score"), "15000");
     }
 }
 

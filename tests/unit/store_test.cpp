@@ -441,11 +441,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BadEntryCase{"dateAsText", R"({"type":"date","value":"2026-01-01"})", "date value is string"},
                       BadEntryCase{"dateFraction", R"({"type":"date","value":1.5})", "not whole milliseconds"},
                       BadEntryCase{"dateTooBig", R"({"type":"date","value":18446744073709551615})", "out of range"},
+                      BadEntryCase{"dateOverflow", R"({"type":"date","value":-1e400})", "date value is string"},
                       BadEntryCase{"notAnObject", "42", "not an object"},
                       BadEntryCase{"noType", R"({"value":1})", "no type"},
                       BadEntryCase{"typeNotText", R"({"type":7,"value":1})", "no type"},
                       BadEntryCase{"noValue", R"({"type":"number"})", "no value"}),
     [](const ::testing::TestParamInfo<BadEntryCase>& info) { return std::string(info.param.label); });
+
+// A number beyond a double, written by hand, spoils only its own entry: it
+// reads as infinity (which the game's own checks refuse), the rest is kept.
+TEST_F(StoreTest, ANumberBeyondADoubleSpoilsNothingElse)
+{
+    fs::create_directories(dir());
+    writeFile(mainFile(), std::string(R"({"format":"quenmara-store","version":1,"values":{)") +
+                              R"("big":{"type":"number","value":1e400},"digits":{"type":"number","value":)" +
+                              std::string(400, '9') + R"(},"note":{"type":"text","value":"1e400"},)" +
+                              R"("good":{"type":"number","value":7}}})");
+    FileStore store(dir(), "p", log_);
+    EXPECT_EQ(store.get("big"), StoreValue::number(std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(store.get("digits"), StoreValue::number(std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(store.get("note"), StoreValue::text("1e400"));
+    EXPECT_EQ(store.get("good"), StoreValue::number(7));
+}
 
 // --- A write that dies after any step leaves the old or the new contents ----
 
