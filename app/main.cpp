@@ -4,14 +4,17 @@
 #include "engine/machines.hpp"
 
 #include "platform/assets.hpp"
+#include "platform/desktop/desktop_layout.hpp"
 #include "platform/desktop/desktop_platform.hpp"
 #include "platform/render/font_engine.hpp"
 #include "platform/runtime.hpp"
+#include "platform/store.hpp"
 #include "shell/Main.hpp"
 
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 #include <variant>
 
 int main(int argc, char** argv)
@@ -33,11 +36,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // A game that cannot save must not pretend to: say so and stop.
+    const auto dataDir = platform::desktop::resolveDataDir(opts.dataDir);
+    if (std::string why; !platform::folderWritable(dataDir, why)) {
+        std::fprintf(stderr, "quenmara: cannot save the game in %s: %s\n", dataDir.c_str(), why.c_str());
+        if (opts.dataDir.empty()) std::fputs("quenmara: choose a writable folder with --data-dir DIR\n", stderr);
+        return 1;
+    }
+
     platform::DesktopPlatform::Options desk;
     desk.fullscreen = opts.fullscreen;
     desk.scale = opts.scale;
     desk.mute = opts.mute;
-    desk.dataDir = opts.dataDir;
+    desk.dataDir = dataDir;
     desk.assetDir = opts.assetDir;
 
     try {

@@ -639,4 +639,34 @@ bool FileStore::flush()
     return true;
 }
 
+bool folderWritable(const fs::path& dir, std::string& why)
+{
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        why = "cannot create it: " + ec.message();
+        return false;
+    }
+    if (!fs::is_directory(dir, ec)) {
+        why = "it is not a folder";
+        return false;
+    }
+    const fs::path probe = dir / (".write-probe-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        why = "cannot write in it: " + errnoText(errno);
+        return false;
+    }
+    const char byte = 'q';
+    const bool written = ::write(fd, &byte, 1) == 1 && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    fs::remove(probe, ec);
+    if (!written) {
+        why = "cannot write in it: " + errnoText(err);
+        return false;
+    }
+    return true;
+}
+
 } // namespace platform

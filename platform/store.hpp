@@ -54,6 +54,10 @@ public:
     virtual std::vector<std::string> keys() const = 0;
 };
 
+// Whether files can be written in `dir` (created if missing): writes, syncs
+// and removes a small probe file. On failure `why` says what failed.
+bool folderWritable(const std::filesystem::path& dir, std::string& why);
+
 // A store kept as a small JSON file `<dir>/<name>.json`.
 // Flush writes a temporary file, fsyncs it, keeps the previous file as
 // `<name>.json.bak` and renames the temporary file into place, so an

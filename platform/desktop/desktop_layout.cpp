@@ -2,20 +2,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace platform::desktop {
 
 double defaultWindowScale(int usableWidth, int usableHeight)
 {
     if (usableWidth <= 0 || usableHeight <= 0) return 1.0;
-    double fit = std::min(0.9 * usableHeight / kDesignH, 0.9 * usableWidth / kDesignW);
+    double fit = std::min(0.9 * usableHeight / kViewH, 0.9 * usableWidth / kViewW);
     double steps = std::floor(fit / kScaleStep + 1e-9);
     return std::max(0.5, steps * kScaleStep);
 }
 
+ViewPlacement placeView(int windowWidth, int windowHeight)
+{
+    ViewPlacement p;
+    if (windowWidth <= 0 || windowHeight <= 0) return p;
+    p.scale = std::min(windowWidth / kViewW, windowHeight / kViewH);
+    p.x = (windowWidth - p.width()) / 2.0;
+    p.y = (windowHeight - p.height()) / 2.0;
+    return p;
+}
+
 double canvasScale(int drawableWidth, int drawableHeight)
 {
-    double need = std::max(drawableWidth / kDesignW, drawableHeight / kDesignH);
+    double need = placeView(drawableWidth, drawableHeight).scale;
     double steps = std::ceil(need / kScaleStep - 1e-9);
     return std::clamp(steps * kScaleStep, kScaleStep, 4.0);
 }
@@ -25,10 +36,36 @@ int scaledLength(double designLength, double scale)
     return std::max(1, static_cast<int>(std::lround(designLength * scale)));
 }
 
-Point windowToDesign(double x, double y, int windowWidth, int windowHeight)
+std::optional<Point> windowToDesign(double x, double y, int windowWidth, int windowHeight)
 {
-    if (windowWidth <= 0 || windowHeight <= 0) return {0.0, 0.0};
-    return {x * kDesignW / windowWidth, y * kDesignH / windowHeight};
+    const ViewPlacement v = placeView(windowWidth, windowHeight);
+    if (v.scale <= 0.0) return std::nullopt;
+    const Point p{(x - v.x) / v.scale, (y - v.y) / v.scale};
+    if (p.x < 0.0 || p.y < 0.0 || p.x >= kDesignW || p.y >= kDesignH) return std::nullopt;
+    return p;
+}
+
+Rect designToWindow(Rect r, int windowWidth, int windowHeight)
+{
+    const ViewPlacement v = placeView(windowWidth, windowHeight);
+    return Rect{v.x + r.x * v.scale, v.y + r.y * v.scale, r.w * v.scale, r.h * v.scale};
+}
+
+std::optional<std::string> displayProblem(const char* chosenDriver, const char* requestedDriver,
+                                          const std::string& sdlError)
+{
+    if (!chosenDriver) {
+        return "no display to show the game on (" + (sdlError.empty() ? std::string("SDL video did not start") : sdlError) +
+               "); run it in a desktop session (DISPLAY or WAYLAND_DISPLAY set)";
+    }
+    const std::string chosen = chosenDriver;
+    const bool drawsNowhere = chosen == "offscreen" || chosen == "dummy";
+    const bool asked = requestedDriver && *requestedDriver && chosen == requestedDriver;
+    if (drawsNowhere && !asked) {
+        return "no display to show the game on (only the \"" + chosen +
+               "\" video driver is available); run it in a desktop session (DISPLAY or WAYLAND_DISPLAY set)";
+    }
+    return std::nullopt;
 }
 
 std::filesystem::path defaultDataDir(const char* xdgDataHome, const char* home)
@@ -38,6 +75,12 @@ std::filesystem::path defaultDataDir(const char* xdgDataHome, const char* home)
     }
     if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "quenmara";
     return "quenmara-data";
+}
+
+std::filesystem::path resolveDataDir(const std::filesystem::path& given)
+{
+    if (!given.empty()) return given;
+    return defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
 std::string urlForLog(const std::string& url)

@@ -6,6 +6,8 @@
 #include "platform/render/renderer.hpp"
 #include "platform/standin/ad_overlay.hpp"
 
+#include "platform/desktop/quiet_stderr.hpp"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 #include <stdexcept>
 
 namespace platform {
+
+static_assert(desktop::kBannerStripH == AdOverlay::kBannerHeight, "the banner fills its strip");
 
 namespace {
 
@@ -40,12 +44,6 @@ bool adsFilledFrom(const std::optional<bool>& given)
     if (given) return *given;
     const char* env = std::getenv("QUENMARA_AD_FILL");
     return !(env && std::string(env) == "never");
-}
-
-std::filesystem::path resolveDataDir(const std::filesystem::path& given)
-{
-    if (!given.empty()) return given;
-    return desktop::defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
 } // namespace
@@ -114,8 +112,16 @@ DesktopPlatform::SdlVideo::SdlVideo()
     // A phone has no "click to focus": the first click on the window is a tap.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    int status = 0;
+    {
+        // The libraries SDL tries write their own complaints; ours says it plainly.
+        desktop::QuietStderr quiet;
+        status = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    const char* driver = status == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (auto problem = desktop::displayProblem(driver, std::getenv("SDL_VIDEODRIVER"), SDL_GetError())) {
+        if (status == 0) SDL_Quit();
+        throw std::runtime_error(*problem);
     }
 }
 
@@ -127,7 +133,7 @@ DesktopPlatform::SdlVideo::~SdlVideo()
 
 DesktopPlatform::DesktopPlatform(Options options, const AssetLibrary& assets, std::shared_ptr<FontEngine> fonts)
     : options_(std::move(options)),
-      dataDir_(resolveDataDir(options_.dataDir)),
+      dataDir_(desktop::resolveDataDir(options_.dataDir)),
       sounds_(SoundLibrary::fromDirectory(options_.assetDir / "sounds")),
       random_(freshSeed()),
       device_(options_.architecture),
@@ -153,8 +159,7 @@ DesktopPlatform::DesktopPlatform(Options options, const AssetLibrary& assets, st
         if (window_) SDL_DestroyWindow(window_);
         throw;
     }
-    log_.debug("desktop: data in " + dataDir_.string() + (options_.mute ? ", muted" : "") +
-               (audio_->hasDevice() ? "" : ", no sound device"));
+    log_.debug("desktop: data in " + dataDir_.string() + (options_.mute ? ", muted" : ""));
 }
 
 DesktopPlatform::~DesktopPlatform()
@@ -170,15 +175,15 @@ void DesktopPlatform::openWindow()
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
     const double scale = options_.scale.value_or(desktop::defaultWindowScale(usable.w, usable.h));
-    const int w = desktop::scaledLength(desktop::kDesignW, scale);
-    const int h = desktop::scaledLength(desktop::kDesignH, scale);
+    const int w = desktop::scaledLength(desktop::kViewW, scale);
+    const int h = desktop::scaledLength(desktop::kViewH, scale);
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-    SDL_SetWindowMinimumSize(window_, desktop::scaledLength(desktop::kDesignW, desktop::kScaleStep),
-                             desktop::scaledLength(desktop::kDesignH, desktop::kScaleStep));
+    SDL_SetWindowMinimumSize(window_, desktop::scaledLength(desktop::kViewW, desktop::kScaleStep),
+                             desktop::scaledLength(desktop::kViewH, desktop::kScaleStep));
 
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -240,9 +245,8 @@ std::optional<Rect> DesktopPlatform::designToScreen(Rect r) const
     SDL_GetWindowPosition(window_, &wx, &wy);
     SDL_GetWindowSize(window_, &ww, &wh);
     if (ww <= 0 || wh <= 0) return std::nullopt;
-    // The stage is stretched over the whole window (exact fit).
-    const double sx = ww / desktop::kDesignW, sy = wh / desktop::kDesignH;
-    return Rect{wx + r.x * sx, wy + r.y * sy, r.w * sx, r.h * sy};
+    const Rect in = desktop::designToWindow(r, ww, wh);
+    return Rect{wx + in.x, wy + in.y, in.w, in.h};
 }
 
 void DesktopPlatform::run(Runtime& runtime)
@@ -346,12 +350,13 @@ void DesktopPlatform::tapAt(Runtime& runtime, double windowX, double windowY)
 {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    const Point p = desktop::windowToDesign(windowX, windowY, ww, wh);
+    const auto p = desktop::windowToDesign(windowX, windowY, ww, wh);
 #ifndef NDEBUG
     log_.debug("tap: window " + fmt(windowX) + "," + fmt(windowY) + " of " + std::to_string(ww) + "x" +
-               std::to_string(wh) + " -> design " + fmt(p.x) + "," + fmt(p.y));
+               std::to_string(wh) + " -> " + (p ? "design " + fmt(p->x) + "," + fmt(p->y) : std::string("outside the stage")));
 #endif
-    runtime.postTap(p);
+    // The bars and the banner strip hold nothing of the game.
+    if (p) runtime.postTap(*p);
 }
 
 void DesktopPlatform::ensureCanvas()
@@ -366,8 +371,8 @@ void DesktopPlatform::ensureCanvas()
     const double scale = desktop::canvasScale(w, h);
     if (canvas_ && scale == canvasScale_) return;
 
-    const int cw = desktop::scaledLength(desktop::kDesignW, scale);
-    const int ch = desktop::scaledLength(desktop::kDesignH, scale);
+    const int cw = desktop::scaledLength(desktop::kViewW, scale);
+    const int ch = desktop::scaledLength(desktop::kViewH, scale);
     canvas_ = std::make_unique<Canvas>(cw, ch);
     if (canvasScale_ != 0.0) renderer_->clearCache(); // art rasterised for the old scale
     if (texture_) SDL_DestroyTexture(texture_);
@@ -389,7 +394,11 @@ void DesktopPlatform::present(const Stage& stage)
     SDL_UpdateTexture(texture_, nullptr, canvas_->data(), canvas_->stride());
     SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
     SDL_RenderClear(sdlRenderer_);
-    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr); // exact fit: the whole window
+    // The view keeps its proportions; the bars beside it stay black.
+    const auto place = desktop::placeView(drawableW_, drawableH_);
+    const SDL_Rect dst{static_cast<int>(std::lround(place.x)), static_cast<int>(std::lround(place.y)),
+                       static_cast<int>(std::lround(place.width())), static_cast<int>(std::lround(place.height()))};
+    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(sdlRenderer_);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The desktop backend: an SDL2 window showing the 480x800 stage stretched over
-// the whole window, mouse and touch taps, keys and focus changes as runtime
+// The desktop backend: an SDL2 window showing the 480x800 stage in its own
+// proportions with the banner's strip under it, mouse and touch taps, keys and focus changes as runtime
 // input, the desktop services, and the main loop at 60 logical frames per
 // second.
 #include "platform/audio/sound_library.hpp"
@@ -98,8 +98,8 @@ public:
         std::optional<bool> adsFilled;
     };
 
-    // Opens the window. Throws std::runtime_error when SDL video cannot start,
-    // the window cannot be made, or the sounds cannot be read. `assets` must
+    // Opens the window. Throws std::runtime_error when there is no display to
+    // show it on, the window cannot be made, or the sounds cannot be read. `assets` must
     // outlive the platform.
     DesktopPlatform(Options options, const AssetLibrary& assets, std::shared_ptr<FontEngine> fonts);
     ~DesktopPlatform();

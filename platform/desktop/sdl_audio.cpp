@@ -1,5 +1,7 @@
 #include "platform/desktop/sdl_audio.hpp"
 
+#include "platform/desktop/quiet_stderr.hpp"
+
 #include "platform/audio/sound_library.hpp"
 #include "platform/event_queue.hpp"
 #include "platform/log.hpp"
@@ -120,7 +122,7 @@ SdlAudio::SdlAudio(const SoundLibrary& library, Log& log)
 {
     const std::string why = openDevice();
     if (!why.empty()) {
-        log_.debug("audio: " + why + "; sounds run silently");
+        log_.warning("no sound device, the game runs without sound (" + why + ")");
     }
 }
 
@@ -132,14 +134,18 @@ std::string SdlAudio::openDevice()
             return "the mixer is already in use";
         }
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return std::string("no audio support (") + SDL_GetError() + ")";
-    }
-    // No format changes allowed: SDL converts, so the chunks can stay in our format.
-    if (Mix_OpenAudioDevice(Pcm::kSampleRate, AUDIO_S16SYS, Pcm::kChannels, kChunkFrames, nullptr, 0) != 0) {
-        std::string why = std::string("cannot open the sound device (") + Mix_GetError() + ")";
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return why;
+    {
+        // The sound libraries probed here write screens of their own complaints.
+        desktop::QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            return std::string("no audio support (") + SDL_GetError() + ")";
+        }
+        // No format changes allowed: SDL converts, so the chunks can stay in our format.
+        if (Mix_OpenAudioDevice(Pcm::kSampleRate, AUDIO_S16SYS, Pcm::kChannels, kChunkFrames, nullptr, 0) != 0) {
+            std::string why = std::string("cannot open the sound device (") + Mix_GetError() + ")";
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return why;
+        }
     }
     auto mixer = std::make_shared<Mixer>();
     const int channels = Mix_AllocateChannels(kFirstChannels);

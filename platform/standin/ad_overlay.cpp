@@ -105,12 +105,11 @@ void AdOverlay::setBanner(bool exists, bool visible)
     if (!banner_) {
         banner_ = std::make_shared<Container>();
         banner_->setName("adBanner");
-        // The strip lies over the machines' bottom controls: it lets taps
-        // through and shows them faintly, so a desktop player can still play.
+        // The strip lies under the stage, in the desktop window's banner strip,
+        // so it hides nothing of the game; it takes no taps.
         banner_->setMouseEnabled(false);
         banner_->setMouseChildren(false);
-        banner_->setAlpha(0.8);
-        const double top = Runtime::kDesignHeight - kBannerHeight;
+        const double top = Runtime::kDesignHeight;
         banner_->addChild(box({0, top, Runtime::kDesignWidth, kBannerHeight}, 0xFF1C1F2Eu));
         banner_->addChild(box({6, top + 8, 38, kBannerHeight - 16}, 0xFFFFC400u, 4.0));
         banner_->addChild(label(rt_, {6, top + 8, 38, kBannerHeight - 16}, "AD", 15, 0x1C1F2E));

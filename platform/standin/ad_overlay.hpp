@@ -1,7 +1,7 @@
 #pragma once
 // The ad stand-ins made visible, for a desktop: drawn in the scene on top of
-// the game. A banner strip along the bottom of the screen (it lets taps
-// through to the game under it); an interstitial
+// the game. A banner strip just under the stage (the desktop window keeps a
+// strip there for it, so it covers nothing of the game); an interstitial
 // over the whole window with a close button; a rewarded "video" over the whole
 // window with a progress bar and a close button: closing it before the bar is
 // full earns nothing, once it is full the reward is earned.

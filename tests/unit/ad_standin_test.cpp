@@ -226,9 +226,11 @@ TEST_F(AdOverlayTest, TheInterstitialAndTheBanner)
     ASSERT_TRUE(hp->admob().showBanner(error));
     auto* banner = overlay->layer()->findChild("adBanner");
     ASSERT_NE(banner, nullptr);
-    EXPECT_NEAR(banner->stageBounds().y, 800 - platform::AdOverlay::kBannerHeight, 0.5);
-    // Taps go through it to the game below.
+    // Under the stage, in the window's own strip: it covers nothing of the game.
+    EXPECT_NEAR(banner->stageBounds().y, 800, 0.5);
+    EXPECT_NEAR(banner->stageBounds().h, platform::AdOverlay::kBannerHeight, 0.5);
     EXPECT_EQ(hp->runtime().stage().hitTest({240, 780}), nullptr);
+    EXPECT_EQ(hp->runtime().stage().hitTest({240, 820}), nullptr);
     hp->admob().setBannerVisible(false);
     EXPECT_FALSE(banner->visible());
     hp->admob().setBannerVisible(true);

@@ -12,15 +12,16 @@ TEST(DesktopLayout, DefaultWindowScaleFitsNinetyPercentOfTheDisplay)
         int w, h;
         double scale;
     };
+    // The view is 480 x 845: the stage and the banner strip.
     const Case cases[] = {
-        {1920, 1080, 1.0},  // 972: 1.0 (800) fits, 1.25 (1000) does not
-        {1920, 1040, 1.0},  // 936 usable: 1.0 fits, 1.25 does not
-        {2560, 1400, 1.5},  // 1260: 1.5 (1200) fits, 1.75 (1400) does not
-        {3840, 2160, 2.25}, // 1944: 2.25 (1800) fits, 2.5 (2000) does not
+        {1920, 1080, 1.0},  // 972 / 845: 1.0 fits, 1.25 does not
+        {1920, 1040, 1.0},  // 936 usable
+        {2560, 1400, 1.25}, // 1260: 1.25 (1056) fits, 1.5 (1267.5) does not
+        {3840, 2160, 2.25}, // 1944: 2.25 (1901) fits, 2.5 does not
         {1024, 1024, 1.0},  // 921.6: 1.0 fits
-        {1024, 888, 0.75},  // 799.2: 1.0 just misses
-        {1024, 889, 1.0},   // 800.1: 1.0 just fits
-        {800, 600, 0.5},    // 540: 0.5 (400) fits, 0.75 (600) does not
+        {1024, 938, 0.75},  // 844.2: 1.0 just misses
+        {1024, 939, 1.0},   // 845.1: 1.0 just fits
+        {800, 600, 0.5},    // 540: 0.5 fits, 0.75 (634) does not
         {640, 480, 0.5},    // too small even for 0.5: the floor
         {400, 3000, 0.75},  // a narrow display: width decides (360 / 480)
         {0, 0, 1.0},        // unknown display
@@ -31,51 +32,112 @@ TEST(DesktopLayout, DefaultWindowScaleFitsNinetyPercentOfTheDisplay)
     }
 }
 
-TEST(DesktopLayout, CanvasScaleCoversTheDrawableInQuarterSteps)
+TEST(DesktopLayout, CanvasScaleCoversThePlacedViewInQuarterSteps)
 {
     struct Case {
         int w, h;
         double scale;
     };
     const Case cases[] = {
-        {480, 800, 1.0},   {960, 1600, 2.0},  {720, 1200, 1.5}, // exact multiples stay exact
-        {481, 800, 1.25},  {480, 801, 1.25},                    // one pixel more: next step
-        {960, 800, 2.0},   {480, 1700, 2.25},                   // the larger direction decides
-        {240, 400, 0.5},   {10, 10, 0.25},                      // small windows
-        {4000, 4000, 4.0}, {1920, 3200, 4.0},                   // capped
+        {480, 845, 1.0},   {960, 1690, 2.0},  {720, 1268, 1.5}, // exact multiples stay exact
+        {481, 846, 1.25},                                       // one pixel more both ways: next step
+        {481, 845, 1.0},   {960, 845, 1.0},   {480, 1700, 1.0}, // bars: the smaller direction decides
+        {240, 422, 0.5},   {10, 10, 0.25},                      // small windows
+        {4000, 4000, 4.0}, {1920, 3380, 4.0},                   // capped
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         double s = canvasScale(c.w, c.h);
         EXPECT_DOUBLE_EQ(s, c.scale);
+        auto v = placeView(c.w, c.h);
         if (s < 4.0) {
-            EXPECT_GE(scaledLength(kDesignW, s), c.w);
-            EXPECT_GE(scaledLength(kDesignH, s), c.h);
+            EXPECT_GE(scaledLength(kViewW, s) + 0.5, v.width());
+            EXPECT_GE(scaledLength(kViewH, s) + 0.5, v.height());
         }
     }
 }
 
-TEST(DesktopLayout, WindowPointsMapToDesignUnitsAxisByAxis)
+// Any window shows the view (stage and banner strip) in its own proportions,
+// centred, with bars on the sides or above and below: never stretched.
+TEST(DesktopLayout, TheViewKeepsItsProportionsInAnyWindow)
+{
+    struct Case {
+        int w, h;
+        double x, y, scale;
+    };
+    const Case cases[] = {
+        {480, 845, 0, 0, 1.0},        // the view's own size
+        {960, 1690, 0, 0, 2.0},
+        {1920, 1080, 653.254, 0, 1.27811}, // full screen on a wide display: pillarbox
+        {480, 1200, 0, 177.5, 1.0},   // tall: letterbox above and below
+        {1000, 845, 260, 0, 1.0},     // wide: bars left and right
+        {0, 0, 0, 0, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        auto v = placeView(c.w, c.h);
+        EXPECT_NEAR(v.scale, c.scale, 1e-4);
+        EXPECT_NEAR(v.x, c.x, 1e-2);
+        EXPECT_NEAR(v.y, c.y, 1e-2);
+        if (v.scale > 0) {
+            EXPECT_NEAR(v.width() / v.height(), kViewW / kViewH, 1e-12);
+            EXPECT_LE(v.width(), c.w + 1e-9);
+            EXPECT_LE(v.height(), c.h + 1e-9);
+            // It touches the window on one side at least.
+            EXPECT_TRUE(std::abs(v.width() - c.w) < 1e-6 || std::abs(v.height() - c.h) < 1e-6);
+        }
+    }
+}
+
+TEST(DesktopLayout, WindowPointsMapIntoTheStageOnly)
 {
     struct Case {
         double x, y;
         int w, h;
+        bool inside;
         double dx, dy;
     };
     const Case cases[] = {
-        {0, 0, 480, 800, 0, 0},
-        {240, 400, 480, 800, 240, 400},
-        {480, 400, 960, 800, 240, 400},  // stretched wide: x halves, y stays
-        {100, 100, 240, 1600, 200, 50},  // stretched tall
-        {360, 600, 720, 1200, 240, 400}, // scale 1.5
-        {719, 1199, 720, 1200, 479.333333333333, 799.333333333333},
-        {10, 10, 0, 0, 0, 0},
+        {0, 0, 480, 845, true, 0, 0},
+        {240, 400, 480, 845, true, 240, 400},
+        {500, 400, 1000, 845, true, 240, 400},    // pillarbox: 260 px bar on the left
+        {100, 400, 1000, 845, false, 0, 0},       // in the bar
+        {240, 577.5, 480, 1200, true, 240, 400},  // letterbox: 177.5 px bar on top
+        {240, 100, 480, 1200, false, 0, 0},       // in the bar
+        {240, 820, 480, 845, false, 0, 0},        // in the banner strip
+        {480, 800, 960, 1690, true, 240, 400},    // scale 2
+        {10, 10, 0, 0, false, 0, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " in " + std::to_string(c.w) + "x" +
+                     std::to_string(c.h));
         auto p = windowToDesign(c.x, c.y, c.w, c.h);
-        EXPECT_NEAR(p.x, c.dx, 1e-9);
-        EXPECT_NEAR(p.y, c.dy, 1e-9);
+        ASSERT_EQ(p.has_value(), c.inside);
+        if (!p) continue;
+        EXPECT_NEAR(p->x, c.dx, 1e-9);
+        EXPECT_NEAR(p->y, c.dy, 1e-9);
     }
+    // And back: the web view's rectangle over a pillarboxed stage.
+    auto r = designToWindow({40, 70, 400, 640}, 1000, 845);
+    EXPECT_NEAR(r.x, 300, 1e-9);
+    EXPECT_NEAR(r.y, 70, 1e-9);
+    EXPECT_NEAR(r.w, 400, 1e-9);
+    EXPECT_NEAR(r.h, 640, 1e-9);
+}
+
+// No display: a plain message instead of a window nobody sees.
+TEST(DesktopLayout, NoDisplayIsSaidPlainly)
+{
+    auto none = displayProblem(nullptr, nullptr, "No available video device");
+    ASSERT_TRUE(none);
+    EXPECT_NE(none->find("no display"), std::string::npos);
+    EXPECT_NE(none->find("No available video device"), std::string::npos);
+    EXPECT_TRUE(displayProblem("offscreen", nullptr, ""));
+    EXPECT_TRUE(displayProblem("dummy", "x11", ""));
+    EXPECT_FALSE(displayProblem("dummy", "dummy", "")); // asked for on purpose (tests)
+    EXPECT_FALSE(displayProblem("x11", nullptr, ""));
+    EXPECT_FALSE(displayProblem("wayland", nullptr, ""));
+    EXPECT_FALSE(displayProblem("KMSDRM", nullptr, ""));
 }
 
 TEST(DesktopLayout, DataDirFollowsXdgThenHome)

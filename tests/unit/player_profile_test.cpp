@@ -144,4 +144,39 @@ TEST_F(PlayerProfileTest, AHandWrittenFileStartsTheGameOnSaneValues)
     EXPECT_EQ(game->playerProfile.get("notificationStatus"), StoreValue::text("off"));
 }
 
+// A save that fails during play is reported once (a warning on standard
+// error), again only after a save has worked; what was saved stays on disk.
+TEST_F(PlayerProfileTest, AFailedSaveIsReportedOnceAndLosesNothingSaved)
+{
+    seed("score", StoreValue::number(5000));
+    startGame();
+    frames(kSplashFrames);
+    auto& profile = game->playerProfile;
+    profile.set("score", StoreValue::number(6000));
+    ASSERT_TRUE(profile.flush());
+    // The folder goes away and a file takes its place: nothing can be written.
+    const auto aside = options.dataDir.string() + ".aside";
+    std::filesystem::rename(options.dataDir, aside);
+    std::ofstream(options.dataDir) << "not a folder";
+    for (int64_t score : {7000, 8000, 9000}) {
+        profile.set("score", StoreValue::number(static_cast<double>(score)));
+        EXPECT_FALSE(profile.flush());
+    }
+    int warnings = 0;
+    for (const auto& l : hp->log().lines()) warnings += l.starts_with("warning: cannot save the profile") ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+    // Back again: the next save works and holds the latest credits.
+    std::filesystem::remove(options.dataDir);
+    std::filesystem::rename(aside, options.dataDir);
+    {
+        platform::Log quiet;
+        quiet.setEcho(false);
+        EXPECT_EQ(platform::FileStore(options.dataDir, "myScoresObject", quiet).get("score"), StoreValue::number(6000));
+    }
+    ASSERT_TRUE(profile.flush());
+    platform::Log quiet;
+    quiet.setEcho(false);
+    EXPECT_EQ(platform::FileStore(options.dataDir, "myScoresObject", quiet).get("score"), StoreValue::number(9000));
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,9 +230,14 @@ protected:
 
 TEST_F(SdlAudioNoDevice, FallsBackToTimingWithOneDebugLine)
 {
+    testing::internal::CaptureStderr();
     SdlAudio audio(library, log);
+    const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_FALSE(audio.hasDevice());
     EXPECT_EQ(log.lines().size(), 1u);
+    // Said once, plainly, on standard error.
+    EXPECT_TRUE(said.starts_with("quenmara: warning: no sound device, the game runs without sound")) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 
     audio.poll(1000, queue);
     auto ch = playTracked(audio, "long", "long");
@@ -251,6 +257,23 @@ TEST_F(SdlAudioNoDevice, FallsBackToTimingWithOneDebugLine)
     EXPECT_FALSE(ch->playing());
     EXPECT_EQ(audio.play("noSuchSound"), nullptr);
     EXPECT_TRUE(log.contains("noSuchSound"));
+}
+
+// ALSA without a sound card writes a screen of its own complaints while SDL
+// probes it; the player sees only the game's one line.
+class SdlAudioAlsaWithoutCard : public SdlAudioTest {
+protected:
+    AudioDriverSetting driver{"alsa"};
+};
+
+TEST_F(SdlAudioAlsaWithoutCard, SaysOnceThatSoundIsOffAndNothingElse)
+{
+    testing::internal::CaptureStderr();
+    auto audio = std::make_unique<SdlAudio>(library, log);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (audio->hasDevice()) GTEST_SKIP() << "this machine has a sound card";
+    EXPECT_TRUE(said.starts_with("quenmara: warning: no sound device")) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 } // namespace

@@ -448,6 +448,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BadEntryCase{"noValue", R"({"type":"number"})", "no value"}),
     [](const ::testing::TestParamInfo<BadEntryCase>& info) { return std::string(info.param.label); });
 
+TEST_F(StoreTest, AFolderIsWritableOrSaysWhyNot)
+{
+    std::string why;
+    EXPECT_TRUE(platform::folderWritable(dir() / "new" / "deeper", why)) << why;
+    EXPECT_TRUE(fs::is_directory(dir() / "new" / "deeper"));
+    EXPECT_TRUE(fs::is_empty(dir() / "new" / "deeper")); // the probe is gone
+    writeFile(dir() / "file", "x");
+    EXPECT_FALSE(platform::folderWritable(dir() / "file", why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(platform::folderWritable(dir() / "file" / "under", why));
+    EXPECT_TRUE(why.starts_with("cannot create it")) << why;
+}
+
 // A number beyond a double, written by hand, spoils only its own entry: it
 // reads as infinity (which the game's own checks refuse), the rest is kept.
 TEST_F(StoreTest, ANumberBeyondADoubleSpoilsNothingElse)
