@@ -10,6 +10,7 @@
 #include "platform/runtime.hpp"
 #include "platform/store.hpp"
 #include "shell/Main.hpp"
+#include "shell/score_service.hpp"
 
 #include <cstdio>
 #include <exception>
@@ -49,12 +50,15 @@ int main(int argc, char** argv)
     desk.scale = opts.scale;
     desk.mute = opts.mute;
     desk.dataDir = dataDir;
+    const shell::GameSettings settings;
+    // A score service configured with plain http is reached so (the game warns).
+    desk.plainHttpOrigin = shell::plainHttpServiceOrigin(settings.scoreService);
     desk.assetDir = opts.assetDir;
 
     try {
         platform::DesktopPlatform desktop(desk, *assets, fonts);
         platform::Runtime runtime(desktop.services());
-        auto game = std::make_shared<shell::Main>(runtime, shell::GameSettings{});
+        auto game = std::make_shared<shell::Main>(runtime, settings);
         engine::registerMachines(*game);
         runtime.stage().addChild(game);
         desktop.run(runtime);

@@ -2,6 +2,7 @@
 
 #include "shell/lobby.hpp"
 #include "shell/number_text.hpp"
+#include "shell/score_service.hpp"
 #include "shell/unlock_table.hpp"
 
 #include "ads/adManager.hpp"
@@ -48,6 +49,11 @@ Main::Main(platform::Runtime& rt, GameSettings settings)
         rt_.social().create();
     } else {
         rt_.log().debug("the social service is not supported on this device");
+    }
+
+    if (!plainHttpServiceOrigin(settings_.scoreService).empty()) {
+        rt_.log().warning("the score service is reached over plain http (" + settings_.scoreService +
+                          "): scores and the device identity travel unencrypted");
     }
 
     gamePlayLoadingTimer = rt_.createTimer(kGamePlayLoadingMs, 1);

@@ -56,7 +56,8 @@ struct GameSettings {
     std::string storeHost = QUENMARA_STORE_HOST;
     std::string storeId = QUENMARA_STORE_ID;
     // The score service's base address, scheme included, without a final "/".
-    // https, or plain http to a loopback address (tests).
+    // https (the default, with its certificate checks), plain http to a
+    // loopback address (tests), or plain http set explicitly (with a warning).
     std::string scoreService = QUENMARA_SCORE_SERVICE;
     AdSettings ads;
 };

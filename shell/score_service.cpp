@@ -29,19 +29,15 @@ namespace shell {
 namespace {
 constexpr platform::Rect kLeaderViewPort{40, 70, 400, 640};
 
-// Plain decimal for a finite number: whole numbers without a point, others
-// with the fewest digits that read back the same.
-std::string numberText(double v)
-{
-    if (std::floor(v) == v && std::fabs(v) < 9.0e15) return std::to_string(static_cast<int64_t>(v));
-    char buf[64];
-    for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*f", precision, v);
-        if (std::strtod(buf, nullptr) == v) break;
-    }
-    return buf;
-}
 } // namespace
+
+std::string plainHttpServiceOrigin(const std::string& configured)
+{
+    platform::net::UrlParts parts;
+    if (!platform::net::parseUrl(configured, parts) || parts.scheme != "http") return {};
+    if (platform::net::isLoopbackHost(parts.host)) return {};
+    return platform::net::originOf(configured);
+}
 
 std::string serviceBase(const std::string& configured)
 {
@@ -82,19 +78,29 @@ std::optional<std::string> rankText(const std::string& body)
     if (body.size() > kMaxRankReplyBytes) return std::nullopt;
     auto value = nlohmann::json::parse(body, nullptr, false);
     if (value.is_discarded()) return std::nullopt;
-    if (value.is_number_integer()) return value.dump();
-    if (value.is_number_float()) {
-        double v = value.get<double>();
-        if (!std::isfinite(v)) return std::nullopt;
-        return numberText(v);
+    auto ranked = [](double v) -> std::optional<std::string> {
+        if (!std::isfinite(v) || v != std::floor(v) || v < 1.0 || v > static_cast<double>(kMaxRank)) return std::nullopt;
+        return std::to_string(static_cast<int64_t>(v));
+    };
+    if (value.is_number_unsigned()) {
+        const uint64_t v = value.get<uint64_t>();
+        if (v < 1 || v > static_cast<uint64_t>(kMaxRank)) return std::nullopt;
+        return std::to_string(v);
     }
+    if (value.is_number_integer()) {
+        const int64_t v = value.get<int64_t>();
+        if (v < 1 || v > kMaxRank) return std::nullopt;
+        return std::to_string(v);
+    }
+    if (value.is_number_float()) return ranked(value.get<double>());
     if (value.is_string()) {
-        std::string s = value.get<std::string>();
-        if (s.empty() || s.size() > kMaxRankTextLength) return std::nullopt;
+        // A rank written as text: digits only, no leading zero.
+        const std::string s = value.get<std::string>();
+        if (s.empty() || s.size() > 10 || s[0] == '0') return std::nullopt;
         for (unsigned char c : s) {
-            if (std::iscntrl(c)) return std::nullopt;
+            if (!std::isdigit(c)) return std::nullopt;
         }
-        return s;
+        return ranked(std::strtod(s.c_str(), nullptr));
     }
     return std::nullopt;
 }

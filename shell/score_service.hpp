@@ -10,6 +10,11 @@
 
 namespace shell {
 
+// The origin of a score service configured with plain http to a host that is
+// not this machine ("http://host[:port]"), or "" (https, or a loopback test
+// service): the one address the game then reaches unencrypted.
+std::string plainHttpServiceOrigin(const std::string& configured);
+
 // The base address without a final "/".
 std::string serviceBase(const std::string& configured);
 // base + "/get/vorlix/currentrank/" + score + "/".
@@ -23,12 +28,13 @@ std::vector<std::pair<std::string, std::string>> scoreForm(const std::string& de
                                                            int64_t level);
 // `{"levelNumber": N}`, written by the JSON writer (one blank after the colon).
 std::string levelUserData(int64_t level);
-// The rank a reply body holds: one JSON number (shown in plain decimal) or a
-// short text; anything else is no rank.
+// The rank a reply body holds, in plain digits: one JSON value that is a whole
+// number from 1 to kMaxRank (a number, or its digits as text); anything else
+// (0, -5, 3.75, 30 digits, words) is no rank.
 std::optional<std::string> rankText(const std::string& body);
 
-// Longest rank text shown, and the longest rank reply read.
-constexpr size_t kMaxRankTextLength = 24;
+// The largest rank shown, and the longest rank reply read.
+constexpr int64_t kMaxRank = 1000000000;
 constexpr size_t kMaxRankReplyBytes = 1024;
 
 } // namespace shell

@@ -39,6 +39,13 @@ std::string fmt(double v)
     return buf;
 }
 
+CurlHttpClient::Options httpOptions(const std::string& plainHttpOrigin)
+{
+    CurlHttpClient::Options o;
+    o.plainHttpOrigin = plainHttpOrigin;
+    return o;
+}
+
 bool adsFilledFrom(const std::optional<bool>& given)
 {
     if (given) return *given;
@@ -140,12 +147,13 @@ DesktopPlatform::DesktopPlatform(Options options, const AssetLibrary& assets, st
       social_(&log_),
       urls_(log_),
       admob_(installDeviceId(dataDir_ / "device-id", random_)),
-      http_(CurlHttpClient::Options{}, &log_),
+      http_(httpOptions(options_.plainHttpOrigin), &log_),
       webView_(urls_, log_, [this](Rect r) { return designToScreen(r); }),
       assets_(assets),
       fonts_(std::move(fonts)),
       renderer_(std::make_unique<Renderer>(fonts_))
 {
+    webView_.setPlainHttpOrigin(options_.plainHttpOrigin);
     audio_ = std::make_unique<SdlAudio>(sounds_, log_);
     const bool filled = adsFilledFrom(options_.adsFilled);
     admob_.setInterstitialFill(filled);

@@ -96,6 +96,9 @@ public:
         // Whether the ad stand-ins always have an ad (unset: the environment
         // variable QUENMARA_AD_FILL, "never" for none; else always).
         std::optional<bool> adsFilled;
+        // A plain-http origin the score service was explicitly configured
+        // with (empty: https only, besides loopback addresses).
+        std::string plainHttpOrigin;
     };
 
     // Opens the window. Throws std::runtime_error when there is no display to

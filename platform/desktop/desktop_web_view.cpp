@@ -37,7 +37,8 @@ gboolean decidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKi
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    const bool sameOrigin = uri && net::originOf(uri) == *allowed && net::isReachableServiceUrl(uri);
+    // The page's origin was checked when it opened.
+    const bool sameOrigin = uri && net::originOf(uri) == *allowed && net::isReachableServiceUrl(uri, *allowed);
     if (!sameOrigin) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
@@ -100,7 +101,8 @@ DesktopWebView::~DesktopWebView() { close(); }
 bool DesktopWebView::open(const std::string& url, Rect viewPort, const std::string& allowedOrigin)
 {
     close();
-    if (allowedOrigin.empty() || net::originOf(url) != allowedOrigin || !net::isReachableServiceUrl(url)) {
+    if (allowedOrigin.empty() || net::originOf(url) != allowedOrigin ||
+        !net::isReachableServiceUrl(url, plainHttpOrigin_)) {
         log_.debug("web view: refused a page outside its origin");
         return false;
     }

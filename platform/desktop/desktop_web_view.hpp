@@ -29,6 +29,8 @@ public:
     DesktopWebView& operator=(const DesktopWebView&) = delete;
 
     bool open(const std::string& url, Rect viewPort, const std::string& allowedOrigin) override;
+    // A plain-http origin whose pages may be shown (a service configured so).
+    void setPlainHttpOrigin(std::string origin) { plainHttpOrigin_ = std::move(origin); }
     void close() override;
     bool isOpen() const override { return open_; }
     // Keeps the page over the view port and lets the page do its work; called
@@ -45,6 +47,7 @@ private:
     bool open_ = false;
     Rect viewPort_{};
     std::unique_ptr<Embedded> page_;
+    std::string plainHttpOrigin_;
 };
 
 } // namespace platform

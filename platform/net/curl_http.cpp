@@ -61,7 +61,7 @@ bool CurlHttpClient::send(const HttpRequest& request, Handler onDone)
         return false;
     }
     const bool loopback = net::isLoopbackHost(parts.host);
-    if (!net::isReachableServiceUrl(request.url) || (options_.loopbackOnly && !loopback)) {
+    if (!net::isReachableServiceUrl(request.url, options_.plainHttpOrigin) || (options_.loopbackOnly && !loopback)) {
         if (log_) log_->debug("http: refused an address this build may not reach");
         return false;
     }
@@ -77,6 +77,11 @@ bool CurlHttpClient::send(const HttpRequest& request, Handler onDone)
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // Closing never waits for a name lookup still on its way (a hung resolver
+    // would hold the game's exit for its whole timeout).
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+#endif
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

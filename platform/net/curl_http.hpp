@@ -22,6 +22,9 @@ public:
         long totalTimeoutMs = 15000;
         // Only loopback addresses (the test backend): nothing leaves the machine.
         bool loopbackOnly = false;
+        // The one plain-http origin that may be reached besides loopback
+        // addresses: a service configured without encryption (empty: none).
+        std::string plainHttpOrigin;
         // Certificate authorities for https (empty: the system's).
         std::string caFile;
     };

@@ -143,12 +143,13 @@ bool isLoopbackHost(const std::string& host)
     return parts == 4;
 }
 
-bool isReachableServiceUrl(const std::string& url)
+bool isReachableServiceUrl(const std::string& url, const std::string& plainHttpOrigin)
 {
     UrlParts p;
     if (!parseUrl(url, p)) return false;
     if (p.scheme == "https") return true;
-    return isLoopbackHost(p.host);
+    if (isLoopbackHost(p.host)) return true;
+    return !plainHttpOrigin.empty() && originOf(url) == plainHttpOrigin;
 }
 
 } // namespace platform::net

@@ -31,7 +31,8 @@ std::string originOf(const std::string& url);
 // 127.0.0.0/8, "localhost" and ::1.
 bool isLoopbackHost(const std::string& host);
 // Whether the game may send a request to this address: https anywhere, plain
-// http only to a loopback address.
-bool isReachableServiceUrl(const std::string& url);
+// http to a loopback address or to `plainHttpOrigin` ("http://host[:port]",
+// a service explicitly configured without encryption; empty: none).
+bool isReachableServiceUrl(const std::string& url, const std::string& plainHttpOrigin = {});
 
 } // namespace platform::net

@@ -59,6 +59,12 @@ TEST(Url, OriginsAndReachableAddresses)
         EXPECT_EQ(net::originOf(c.url), c.origin) << c.url;
         EXPECT_EQ(net::isReachableServiceUrl(c.url), c.reachable) << c.url;
     }
+    // A plain-http service set explicitly: that origin only.
+    const std::string plain = "http://scores.example:8080";
+    EXPECT_TRUE(net::isReachableServiceUrl("http://scores.example:8080/get/x", plain));
+    EXPECT_FALSE(net::isReachableServiceUrl("http://scores.example/get/x", plain));
+    EXPECT_FALSE(net::isReachableServiceUrl("http://other.example:8080/get/x", plain));
+    EXPECT_TRUE(net::isReachableServiceUrl("https://other.example/", plain));
 }
 
 platform::Log quietLog()
@@ -186,6 +192,19 @@ TEST_F(CurlClientTest, RefusedAddressesAreNotSent)
     }
     EXPECT_EQ(loopbackOnly.inFlight() + anyHost.inFlight(), 0u);
     EXPECT_EQ(calls, 0);
+}
+
+// A plain-http score service set explicitly is reached; no other plain address.
+TEST_F(CurlClientTest, AnExplicitPlainHttpServiceIsReached)
+{
+    platform::CurlHttpClient::Options o;
+    o.plainHttpOrigin = "http://scores.invalid";
+    platform::CurlHttpClient c(o, &log);
+    platform::HttpRequest r;
+    r.url = "http://scores.invalid/get/vorlix/currentrank/1/";
+    EXPECT_TRUE(c.send(r, [](const platform::HttpReply&) {}));
+    r.url = "http://elsewhere.invalid/get/vorlix/currentrank/1/";
+    EXPECT_FALSE(c.send(r, [](const platform::HttpReply&) {}));
 }
 
 // --- web views ----------------------------------------------------------------------

@@ -127,8 +127,15 @@ TEST_F(ScoreServiceTest, FailedRankQueriesChangeNothing)
         {"garbage", 200, "<html>rank", 0},
         {"a JSON array", 200, "[1, 2]", 0},
         {"null", 200, "null", 0},
-        {"a long text", 200, "\"" + std::string(40, 'x') + "\"", 0},
+        {"a long text", 200, std::string("\"").append(40, 'x').append("\""), 0},
         {"a huge body", 200, std::string(4000, '1'), 0},
+        {"a negative rank", 200, "-5", 0},
+        {"rank 0", 200, "0", 0},
+        {"a fraction", 200, "3.75", 0},
+        {"thirty digits", 200, std::string(30, '9'), 0},
+        {"thirty digits as text", 200, std::string("\"").append(30, '9').append("\""), 0},
+        {"words", 200, "\"12th\"", 0},
+        {"a float beyond a whole number", 200, "1e300", 0},
         {"too slow", 200, "7", 1200},
     };
     for (const auto& c : cases) {
@@ -145,12 +152,12 @@ TEST_F(ScoreServiceTest, FailedRankQueriesChangeNothing)
         EXPECT_FALSE(game->leaderPopUp);
         EXPECT_FALSE(game->rankQueryInFlight);
         frames(kSplashFrames);
-        server->setRankReply(200, "\"31st\"");
+        server->setRankReply(200, "\"31\"");
         lobbyAgain();
         awaitReplies();
         frames(kSplashFrames);
         EXPECT_TRUE(rankShown());
-        EXPECT_EQ(rankText(), "31st");
+        EXPECT_EQ(rankText(), "31");
     }
 }
 
@@ -184,7 +191,6 @@ TEST_F(ScoreServiceTest, AFreshProfileAsksNothingInItsFirstRun)
     EXPECT_EQ(server->requestCount(), 1u);
 }
 
-// A score that is not a finite whole number sends nothing and opens nothing.
 // A score the game cannot hold reads as a fresh profile: 15,000 credits, which
 // is what the service is then told.
 TEST_F(ScoreServiceTest, AnOddScoreIsReadAsAFreshProfile)
@@ -269,6 +275,30 @@ TEST(ScoreServiceParts, UserDataIsOneMemberWithOneBlank)
     EXPECT_EQ(shell::levelUserData(125), "{\"levelNumber\": 125}");
 }
 
+TEST(ScoreServiceParts, PlainHttpServices)
+{
+    EXPECT_EQ(shell::plainHttpServiceOrigin("http://scores.example.org/"), "http://scores.example.org");
+    EXPECT_EQ(shell::plainHttpServiceOrigin("http://scores.example.org:8080"), "http://scores.example.org:8080");
+    EXPECT_EQ(shell::plainHttpServiceOrigin("https://scores.example.org"), "");
+    EXPECT_EQ(shell::plainHttpServiceOrigin("http://127.0.0.1:9000"), ""); // a test service on this machine
+}
+
+// A plain-http service is honoured with one warning; https says nothing.
+TEST_F(ScoreServiceTest, APlainHttpServiceIsWarnedOfOnce)
+{
+    for (const char* base : {"http://scores.example.org", "https://scores.example.org"}) {
+        SCOPED_TRACE(base);
+        TearDown();
+        SetUp();
+        settings.scoreService = base;
+        startGame();
+        frames(kSplashFrames);
+        int warnings = 0;
+        for (const auto& l : hp->log().lines()) warnings += l.find("unencrypted") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(warnings, std::string(base).starts_with("http:") ? 1 : 0);
+    }
+}
+
 TEST(ScoreServiceParts, WhatCountsAsARank)
 {
     struct Case {
@@ -278,10 +308,21 @@ TEST(ScoreServiceParts, WhatCountsAsARank)
     const Case cases[] = {
         {"7", "7"},
         {" 42\n", "42"},
-        {"3.5", "3.5"},
+        {"1", "1"},
+        {"1000000000", "1000000000"},
+        {"1000000001", std::nullopt},
+        {"3.75", std::nullopt},
         {"120.0", "120"},
-        {"-1", "-1"},
-        {"\"12th\"", "12th"},
+        {"-1", std::nullopt},
+        {"-5", std::nullopt},
+        {"0", std::nullopt},
+        {"-0.0", std::nullopt},
+        {std::string(30, '9'), std::nullopt},
+        {"18446744073709551615", std::nullopt},
+        {"\"12\"", "12"},
+        {"\"012\"", std::nullopt},
+        {"\"12th\"", std::nullopt},
+        {"\" 12\"", std::nullopt},
         {"\"\"", std::nullopt},
         {"\"" + std::string(25, 'a') + "\"", std::nullopt},
         {"\"a\\nb\"", std::nullopt},
