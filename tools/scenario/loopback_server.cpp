@@ -8,6 +8,12 @@ LoopbackScoreServer::LoopbackScoreServer() : server_(std::make_unique<httplib::S
 
 LoopbackScoreServer::~LoopbackScoreServer()
 {
+    // A reply still held back is dropped: the owner's exit never waits for it.
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
     server_->stop();
     if (thread_.joinable()) thread_.join();
 }
@@ -66,7 +72,13 @@ bool LoopbackScoreServer::start()
             body = rankBody_;
             delay = rankDelay_;
         }
-        if (delay.count() > 0) std::this_thread::sleep_for(delay);
+        if (delay.count() > 0) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (wake_.wait_for(lock, delay, [this] { return stopping_; })) {
+                res.status = 503;
+                return;
+            }
+        }
         res.status = status;
         res.set_header(kTaken, "1");
         res.set_content(body, "application/json");

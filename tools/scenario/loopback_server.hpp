@@ -2,8 +2,9 @@
 // A stand-in score service on 127.0.0.1 for tests: answers the rank query,
 // the score submission and the leaderboard page, and records every request.
 // It listens only on the loopback address, on a free port, in a thread of its
-// own, and stops when destroyed.
+// own, and stops when destroyed, at once: a reply held back is dropped.
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,8 @@ private:
     std::thread thread_;
     int port_ = 0;
     mutable std::mutex mutex_;
+    std::condition_variable wake_; // ends a held-back reply when the server stops
+    bool stopping_ = false;
     std::vector<Request> requests_;
     int rankStatus_ = 200;
     std::string rankBody_ = "7";

@@ -1,5 +1,5 @@
 // quenmara-scenario: runs a scenario script on the real game, headless.
-//   quenmara-scenario [--data-dir DIR] [--assets DIR] [--fresh] [--verbose] SCRIPT
+//   quenmara-scenario [--data-dir DIR] [--shots DIR] [--assets DIR] [--fresh] [--verbose] SCRIPT
 #include "tools/scenario/scenario.hpp"
 
 #include <cstring>
@@ -15,8 +15,9 @@
 namespace {
 void usage(std::ostream& out)
 {
-    out << "usage: quenmara-scenario [--data-dir DIR] [--assets DIR] [--fresh] [--verbose] SCRIPT\n"
+    out << "usage: quenmara-scenario [--data-dir DIR] [--shots DIR] [--assets DIR] [--fresh] [--verbose] SCRIPT\n"
            "  --data-dir DIR  where the profile is kept (default: a folder under the system temp dir)\n"
+           "  --shots DIR     where screenshots go (default: quenmara-scenario-shots under the system temp dir)\n"
            "  --assets DIR    the asset folder (default: the source tree's assets)\n"
            "  --fresh         empty the data folder before the run\n"
            "  --verbose       copy the game's debug lines to standard error\n";
@@ -31,7 +32,9 @@ int main(int argc, char** argv)
     bool dataDirGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if ((a == "--data-dir" || a == "--assets") && i + 1 < argc) {
+        if (a == "--shots" && i + 1 < argc) {
+            options.shotDir = argv[++i];
+        } else if ((a == "--data-dir" || a == "--assets") && i + 1 < argc) {
             (a == "--data-dir" ? options.dataDir : options.assetDir) = argv[++i];
             dataDirGiven = dataDirGiven || a == "--data-dir";
         } else if (a == "--fresh") {
@@ -52,6 +55,8 @@ int main(int argc, char** argv)
         usage(std::cerr);
         return 2;
     }
+    // Screenshots never land in the folder the driver happens to run in.
+    if (options.shotDir.empty()) options.shotDir = std::filesystem::temp_directory_path() / "quenmara-scenario-shots";
     if (!dataDirGiven) {
         options.dataDir = std::filesystem::temp_directory_path() / ("quenmara-scenario-" + std::to_string(::getpid()));
         options.fresh = true;

@@ -367,9 +367,10 @@ bool Runner::step(const std::vector<std::string>& w, const std::vector<bool>& q,
     }
     if (cmd == "tap") {
         double px = 0, py = 0;
+        if (w.size() == 3 && parseNumber(w[1], px) && parseNumber(w[2], py)) return tapPoint({px, py}, error);
         if (w.size() == 4 && parseNumber(w[2], px) && parseNumber(w[3], py)) return tap(w[1], error, platform::Point{px, py});
         if (w.size() != 2) {
-            error = "usage: tap PATH [X Y]";
+            error = "usage: tap PATH [X Y] | tap X Y";
             return false;
         }
         return tap(w[1], error);
@@ -417,7 +418,7 @@ bool Runner::step(const std::vector<std::string>& w, const std::vector<bool>& q,
             return false;
         }
         std::filesystem::path file = w[1];
-        if (file.is_relative() && !options_.scriptDir.empty()) file = options_.scriptDir / file;
+        if (file.is_relative() && !options_.shotDir.empty()) file = options_.shotDir / file;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
         if (!platform_->screenshot(file)) {
             error = "cannot write " + file.string();
@@ -461,6 +462,31 @@ std::string Runner::currentScreen() const
     return {};
 }
 
+namespace {
+// A player's finger reaches only the screen.
+bool onScreen(platform::Point p)
+{
+    return p.x >= 0.0 && p.y >= 0.0 && p.x < platform::Runtime::kDesignWidth && p.y < platform::Runtime::kDesignHeight;
+}
+std::string pointText(platform::Point p)
+{
+    std::ostringstream s;
+    s << "(" << p.x << ", " << p.y << ")";
+    return s.str();
+}
+} // namespace
+
+bool Runner::tapPoint(platform::Point at, std::string& error)
+{
+    if (!onScreen(at)) {
+        error = pointText(at) + " lies off the screen";
+        return false;
+    }
+    platform_->runtime().postTap(at);
+    platform_->frames(1);
+    return true;
+}
+
 bool Runner::tap(const std::string& path, std::string& error, std::optional<platform::Point> at)
 {
     DisplayObject* obj = find(path);
@@ -473,6 +499,10 @@ bool Runner::tap(const std::string& path, std::string& error, std::optional<plat
         return false;
     }
     platform::Point centre = at ? *at : obj->stageBounds().centre();
+    if (!onScreen(centre)) {
+        error = path + (at ? " at " : "'s centre ") + pointText(centre) + " lies off the screen";
+        return false;
+    }
     DisplayObject* target = game_->stage()->hitTest(centre);
     bool reaches = false;
     for (const DisplayObject* t = target; t != nullptr; t = t->parent()) {
@@ -658,6 +688,35 @@ bool Runner::expect(const std::vector<std::string>& w, const std::vector<bool>& 
         }
         if (t->text() != w[3]) {
             error = path + " shows \"" + t->text() + "\"";
+            return false;
+        }
+        return true;
+    }
+    if (what == "taps" && w.size() == 4 && (w[3] == "wired" || w[3] == "none")) {
+        // Whether anything listens to a tap on the object itself (what a lock
+        // clip over it may hide from a real tap).
+        const bool wired = obj->hasListeners(platform::EventType::Tap);
+        if (wired != (w[3] == "wired")) {
+            error = path + (wired ? " has a tap handler" : " has no tap handler");
+            return false;
+        }
+        return true;
+    }
+    if (what == "color" && w.size() == 4) {
+        auto* t = dynamic_cast<platform::TextField*>(obj);
+        if (!t) {
+            error = path + " is not a text field";
+            return false;
+        }
+        unsigned rgb = 0;
+        if (w[3].size() != 7 || w[3][0] != '#' || std::sscanf(w[3].c_str() + 1, "%6x", &rgb) != 1) {
+            error = "a colour is #RRGGBB: " + w[3];
+            return false;
+        }
+        if (t->format().color != rgb) {
+            char buf[48];
+            std::snprintf(buf, sizeof buf, " is #%06X", t->format().color);
+            error = path + buf;
             return false;
         }
         return true;

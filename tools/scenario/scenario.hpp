@@ -37,7 +37,7 @@ public:
     struct Options {
         std::filesystem::path dataDir;
         std::filesystem::path assetDir;
-        std::filesystem::path scriptDir; // relative screenshot paths start here
+        std::filesystem::path shotDir;   // relative screenshot paths start here
         bool fresh = false;              // empty the data folder first
         bool echoLog = false;            // copy debug lines to standard error
         std::ostream* out = nullptr;     // failures and dumps
@@ -71,6 +71,8 @@ private:
     bool expect(const std::vector<std::string>& words, const std::vector<bool>& quoted, std::string& error);
     // Taps the object's centre, or the given stage point, which must reach it.
     bool tap(const std::string& path, std::string& error, std::optional<platform::Point> at = std::nullopt);
+    // Taps a bare point of the screen, whatever lies there.
+    bool tapPoint(platform::Point at, std::string& error);
     bool start(std::string& error);
     std::optional<Value> parseValue(const std::string& word, bool quoted) const;
     // The ad stand-ins, the web view and the loopback score service.
