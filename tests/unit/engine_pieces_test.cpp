@@ -414,6 +414,42 @@ TEST_F(HookTest, HooksComeInTheSpinsOrderAndTheEvaluationWaits)
     EXPECT_EQ(machine->stopPosition(3), 0.0);
 }
 
+// ------------------------------------ count-up end order and badge limit
+
+// The level-boost offer first, and the new-machine badge up to level 85.
+class OfferFirstTest : public PieceTest {
+protected:
+    void tweak(machineDefinition& d) const override
+    {
+        d.countUpEnd = engine::CountUpEndOrder::OfferFirst;
+        d.newMachineBadgeLimit = 85;
+    }
+    bool levelBoostOffered() const override { return false; }
+    size_t indexOf(const std::string& name)
+    {
+        for (size_t i = 0; i < machine->numChildren(); ++i) {
+            if (machine->childAt(i)->name() == name) return i;
+        }
+        return machine->numChildren();
+    }
+};
+
+TEST_F(OfferFirstTest, TheOfferLiesUnderTheLevelUpAndTheBadgeShowsAtThirty)
+{
+    prepareFor({6, 3, 0});
+    host->profile.set("levelNumber", platform::StoreValue::number(29));
+    host->profile.set("diamond", platform::StoreValue::number(0));
+    machine->updateLevel(false);
+    host->profile.set("diamond", platform::StoreValue::number(899));
+    queueSpin({6, 3, 0});
+    tap("spin_btn");
+    finishSpin();
+    ASSERT_NE(child("levelUpMsg"), nullptr);
+    ASSERT_NE(child("level2xPopUp"), nullptr);
+    EXPECT_LT(indexOf("level2xPopUp"), indexOf("levelUpMsg"));
+    EXPECT_TRUE(child("levelUpMsg.newMachineMc")->visible());
+}
+
 // -------------------------------------- a reward and a spin never collide
 
 // A machine whose coin flight leaves the controls alone.
