@@ -3,7 +3,7 @@
 // unusable value (it falls back to that key's default).
 #include "reward_fixture.hpp"
 
-#include "engine/machines.hpp"
+#include "machines/catalogue.hpp"
 #include "shell/player_profile.hpp"
 
 #include <cmath>
@@ -112,7 +112,7 @@ TEST_F(PlayerProfileTest, AMachineOpensOnDefaultsForUnusableLevelAndDiamonds)
     seed("levelNumber", StoreValue::number(0));
     seed("diamond", StoreValue::number(12.75));
     startGame();
-    engine::registerMachines(*game);
+    machines::registerMachines(*game);
     frames(kSplashFrames);
     game->openMachine("game1");
     frames(kSplashFrames);
