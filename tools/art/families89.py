@@ -44,7 +44,7 @@ def S(fn, *a, **k):
 
 MACHINES = {
     "game4": dict(
-        family="five", title="FLAMING 7", tagline="WILD FLAMING 7 TRIPLES EVERY LINE",
+        family="five", title="FLAMING 7", plate="5 LINES · 3 ROWS", tagline="WILD FLAMING 7 TRIPLES EVERY LINE",
         cells=6, ch=86, anchor=378, rows=(441.4, 484.4, 527.4),
         maps=[[0, 1, 2, 3, 4, 5]] * 3,
         theme=dict(bg1="#ff5a1a", bg2="#7a0e00", bg3="#1a0200", ray="#ffb060", panel1="#5a0a00",
@@ -58,7 +58,7 @@ MACHINES = {
         legend=[(0, "WILD", "×3 · TWO ×9")],
     ),
     "game21": dict(
-        family="five", title="25X 5 LINE", tagline="WILDS 2X 3X 4X MULTIPLY · 25X ON REEL 3",
+        family="five", title="25X 5 LINE", plate="5 LINES · WILDS MULTIPLY", tagline="WILDS 2X 3X 4X MULTIPLY · 25X ON REEL 3",
         cells=13, ch=86, anchor=378, rows=(441.4, 484.4, 527.4),
         maps=[[0, 1, 2, 3, 4, 5, 6, 7, 8, 3, 4, 1, 12]] * 2 + [[0, 1, 2, 3, 4, 5, 6, 7, 8, 3, 4, 11, 12]],
         theme=dict(bg1="#30f0e0", bg2="#0a4a7a", bg3="#020c24", ray="#a0fff8", panel1="#08345a",
@@ -76,7 +76,7 @@ MACHINES = {
         legend=[(11, "REEL 3", "WILD ×25")],
     ),
     "game15": dict(
-        family="five", title="25 CRAZY LINES", tagline="WILD TRIPLES ANY LINE · TWO WILDS ×9",
+        family="five", title="25 CRAZY LINES", plate="5 CRAZY LINES", tagline="WILD TRIPLES ANY LINE · TWO WILDS ×9",
         cells=11, ch=108, anchor=344.85, rows=(413.15, 467.15, 521.15),
         maps=[[0, 1, 2, 3, 4, 5, 1, 7, 3, 4, 1]] * 3,
         theme=dict(bg1="#e870ff", bg2="#4a0a7a", bg3="#12001f", ray="#ffb0ff", panel1="#3a0858",
@@ -159,8 +159,8 @@ def geometry(m):
         g["open"] = (mid - 2 * half - 14, mid + 2 * half + 14) if m["ch"] == 86 else (mid - 100, mid + 100)
         g["open"] = (max(g["open"][0], m["anchor"]), min(g["open"][1], m["anchor"] + 266))
         g["win_xy"] = [(x + STRIP_W / 2, mid) for x in g["strip_x"]]
-        g["sym_scale"] = 0.42 if m["ch"] == 86 else 0.5
-        g["win_bounds"] = [-40, -26, 80, 52] if m["ch"] == 86 else [-44, -30, 88, 60]
+        g["sym_scale"] = 0.47 if m["ch"] == 86 else 0.56
+        g["win_bounds"] = [-42, -27, 84, 54] if m["ch"] == 86 else [-46, -32, 92, 64]
     else:
         g["strip_x"] = m["strip_x"]
         py = m["pay_y"]
@@ -176,7 +176,10 @@ def geometry(m):
         else:
             g["win_bounds"] = [-66, -70, 132, 140] if m["ch"] == 196 else [-66, -64, 132, 128]
     g["frame_top"] = g["open"][0] - 14
-    g["frame_bot"] = g["open"][1] + 14
+    # the frame also hides whatever part of the 266-unit reel window lies outside the opening
+    g["frame_bot"] = max(g["open"][1] + 14, m["anchor"] + 266 + 4)
+    # the tournament panel keeps clear of the frame
+    g["panel_scale"] = min(1.0, (g["frame_top"] - 4 - 182) / 184.0)
     return g
 
 
@@ -286,7 +289,7 @@ def background(name, m, g):
             label("BET", 381, 677, 10, fill="#ffd54a"),
             rect(12, 722, 92, 70, r=16, fill="#00000070", stroke="#ffd54a40", strokeWidth=1.5),
             label("DOUBLE", 58, 757, 11, fill="#ffffff30", font="condensed-bold")]
-    if g["frame_bot"] < 650:
+    if g["frame_bot"] < 630:
         # the machine's base plate between the reels and the deck
         y0 = g["frame_bot"] + 4
         art += [rect(20, y0, 440, 656 - y0, r=10, fill=vlin(y0, 656, [(0, t["panel1"]), (1, t["panel2"])]),
@@ -349,6 +352,14 @@ def reel_frame(name, m, g):
     for x in g["strip_x"]:
         art.append(rect(x - 1.5, o0 - 1.5, STRIP_W + 3, o1 - o0 + 3, r=3, stroke="#1a0a00", strokeWidth=3))
         art.append(rect(x - 3, o0 - 3, STRIP_W + 6, o1 - o0 + 6, r=4, stroke=t["edge"], strokeWidth=1.2))
+    if fb - o1 > 40:
+        # a name plate on the frame below the reels
+        py0, py1 = o1 + 12, fb - 10
+        art += [rect(60, py0, 360, py1 - py0, r=(py1 - py0) / 2, fill=vlin(py0, py1, [(0, t["panel2"]), (1, t["panel1"])]),
+                     stroke="#1a0a00", strokeWidth=1.5),
+                rect(62, py0 + 2, 356, py1 - py0 - 4, r=(py1 - py0) / 2 - 2, stroke=t["edge"], strokeWidth=1),
+                label(m.get("plate", m["title"]), 240, (py0 + py1) / 2, min(20, (py1 - py0) * 0.5), fill=t["text"],
+                      font="serif-bold", outline=(t["outline"], 2))]
     if m["family"] == "five":
         # payline markers: numbered badges at the ends of each line
         rows = m["rows"]
@@ -462,15 +473,16 @@ def paytable(name, m, g):
     return {"name": name, "layers": [{"art": art}]}
 
 
-def legend(name, m):
-    """Sits behind the tournament panel's expanded page: a wild reminder on the left side."""
+def legend(name, m, g):
+    """Sits behind the tournament panel's page: a wild reminder on the left side."""
     t = m["theme"]
-    art = [rect(12, 184, 226, 180, r=12, fill=vlin(184, 364, [(0, t["panel1"]), (1, t["panel2"])]),
+    h = 180 * g["panel_scale"]
+    art = [rect(12, 184, 226 * g["panel_scale"], h, r=12, fill=vlin(184, 184 + h, [(0, t["panel1"]), (1, t["panel2"])]),
                 stroke=t["edge"], strokeWidth=2)]
     for i, (s, a, b) in enumerate(m["legend"]):
-        art.append(group(m["symbols"][s](), translate=(70, 274), scale=0.8))
-        art.append(label(a, 170, 256, 16, fill=t["text"], outline=(t["outline"], 2)))
-        art.append(label(b, 170, 284, 12, fill="#ffffff"))
+        art.append(group(m["symbols"][s](), translate=(64, 184 + h / 2), scale=0.7 * g["panel_scale"]))
+        art.append(label(a, 60 + 110 * g["panel_scale"], 184 + h / 2 - 16, 16, fill=t["text"], outline=(t["outline"], 2)))
+        art.append(label(b, 60 + 110 * g["panel_scale"], 184 + h / 2 + 12, 12, fill="#ffffff"))
     return {"name": name, "layers": [{"art": art}]}
 
 
@@ -519,9 +531,9 @@ def watch_disable(name, m):
 
 
 def stepper(name):
-    art = [rect(0, 0, 16, 14, r=4, fill=vlin(0, 14, [(0, "#8a9aff"), (1, "#1a1a5a")]), stroke="#ffd54a",
+    art = [rect(0, 0, 16, 12, r=4, fill=vlin(0, 14, [(0, "#8a9aff"), (1, "#1a1a5a")]), stroke="#ffd54a",
                 strokeWidth=1),
-           label("${sign}", 8, 7, 11, fill="#ffffff", font="sans-bold")]
+           label("${sign}", 8, 6, 10, fill="#ffffff", font="sans-bold")]
     return {"name": name, "params": {"sign": "+"}, "layers": [{"art": art}]}
 
 
@@ -576,7 +588,11 @@ def screen(mid, m, g, strip_names, blur_names, win_names):
     L.append(dict({"clip": mid + "Twinkles", "name": "light3"}, **NO_INPUT))
     L.append({"clip": mid + "Legend"})
     L.append({"clip": mid + "Paytable"})
-    L.append({"clip": "fakeTourny", "name": "fakeTournyPage", "x": 210, "y": 182})
+    ps = g["panel_scale"]
+    panel = {"clip": "fakeTourny", "name": "fakeTournyPage", "x": 10 + 200 * ps, "y": 182}
+    if ps < 1:
+        panel["scale"] = ps
+    L.append(panel)
     L.append({"name": "totalCredits", "x": 94, "y": 8, "text": {"w": 276, "h": 32, "font": "sans-bold", "size": 24,
                                                                "color": "#ffe680", "align": "center", "text": "0"}})
     L.append({"name": "levelNumberDisplay", "x": 8, "y": 50,
@@ -612,14 +628,15 @@ def screen(mid, m, g, strip_names, blur_names, win_names):
     L.append(dict({"clip": "machineDoubleTimer", "name": "timerDisp", "x": 14, "y": 690, "visible": False},
                   **NO_INPUT))
     if "debug" in m.get("extras", []):
-        # The reel-stop steppers: three tiny "- n +" groups in the bottom-right corner.
+        # The debug steppers: a tiny "- n +" under each reel, on the frame's bottom edge.
+        y = m["anchor"] + 267
         for k, word in enumerate(("one", "two", "three")):
-            x = 300 + k * 60
-            L.append({"clip": mid + "Stepper", "name": word + "Minus", "x": x, "y": 784, "params": {"sign": "-"}})
-            L.append({"name": "num%sText" % word.capitalize(), "x": x + 17, "y": 784,
-                      "text": {"w": 24, "h": 14, "font": "sans-bold", "size": 10, "color": "#ffffff",
+            x = sx[k] + STRIP_W / 2 - 29
+            L.append({"clip": mid + "Stepper", "name": word + "Minus", "x": x, "y": y, "params": {"sign": "-"}})
+            L.append({"name": "num%sText" % word.capitalize(), "x": x + 17, "y": y,
+                      "text": {"w": 24, "h": 12, "font": "sans-bold", "size": 9, "color": "#ffffff",
                                "align": "center", "text": "0"}})
-            L.append({"clip": mid + "Stepper", "name": word + "Plus", "x": x + 42, "y": 784, "params": {"sign": "+"}})
+            L.append({"clip": mid + "Stepper", "name": word + "Plus", "x": x + 42, "y": y, "params": {"sign": "+"}})
     if m["family"] == "five" or "dummy" in m.get("extras", []):
         L.append({"name": "dummy", "x": 6, "y": 789, "text": {"w": 290, "h": 10, "font": "sans-bold", "size": 9,
                                                               "color": "#ffffff", "align": "left", "text": ""}})
@@ -668,7 +685,7 @@ def build(mid, m):
     clips[mid + "Twinkles"] = lambda: twinkles(mid + "Twinkles", m)
     clips[mid + "Logo"] = lambda: logo(mid + "Logo", m)
     clips[mid + "Paytable"] = lambda: paytable(mid + "Paytable", m, g)
-    clips[mid + "Legend"] = lambda: legend(mid + "Legend", m)
+    clips[mid + "Legend"] = lambda: legend(mid + "Legend", m, g)
     if "freeze" in m.get("extras", []):
         clips[mid + "Freeze"] = lambda: freeze_clip(mid + "Freeze", m, g)
     if m.get("threecoin"):
