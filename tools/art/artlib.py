@@ -279,11 +279,13 @@ def sym_zeus():
     leaves = []
     for side in (-1, 1):
         for i in range(5):
-            a = math.radians(200 + i * 22) if side < 0 else math.radians(-20 - i * 22)
-            cx, cy = 40 * math.cos(a), -40 * math.sin(a) * -1
-            leaves.append(ellipse(cx, cy, 7, 4, fill="#9aff6a", stroke="#1a4a08", strokeWidth=1))
+            a = math.radians(110 + i * 24) if side < 0 else math.radians(70 - i * 24)
+            cx, cy = 41 * math.cos(a), 41 * math.sin(a)
+            leaves.append(group([ellipse(0, 0, 8, 4, fill=vlin(-4, 4, [(0, "#e0ffa0"), (1, "#3a9a10")]),
+                                         stroke="#1a4a08", strokeWidth=1)],
+                                translate=(cx, cy), rotate=math.degrees(a) + 90))
     pts = [(-4, -34), (18, -34), (4, -6), (18, -6), (-14, 36), (-4, 4), (-18, 4)]
-    return items + [poly(pts, fill=vlin(-34, 36, [(0, "#ffffff"), (0.5, "#ffe27a"), (1, "#ff9a00")]), stroke="#3a2000",
+    return items + leaves + [poly(pts, fill=vlin(-34, 36, [(0, "#ffffff"), (0.5, "#ffe27a"), (1, "#ff9a00")]), stroke="#3a2000",
                          strokeWidth=2.5, join="round", shadow=shadow(2, 3)),
                     rect(-34, 30, 68, 20, r=9, fill=vlin(30, 50, [(0, "#ffffff"), (1, "#ffd54a")]), stroke="#2a1000",
                          strokeWidth=2),
