@@ -50,6 +50,7 @@ MACHINES = {
         theme=dict(bg1="#ff5a1a", bg2="#7a0e00", bg3="#1a0200", ray="#ffb060", panel1="#5a0a00",
                    panel2="#200000", edge="#ffb040", text="#fff2a0", outline="#3a0000", bed1="#ffe0a0",
                    bed2="#ff6a10", bed3="#300400", cell1="#fff4e0", cell2="#ffd8b0", sel="#ff3a10"),
+        emblem=0,
         symbols={0: S(A.sym_flame7), 1: S(A.sym_seven, RED7, edge="#3a0000"), 2: S(A.sym_bar, 2, BAR_BLACK),
                  3: S(A.sym_bar, 3, BAR_RED), 4: S(A.sym_bar, 1, BAR_GOLD, text="#5a0a00", edge="#4a2000"),
                  5: S(A.sym_cherry)},
@@ -64,6 +65,7 @@ MACHINES = {
         theme=dict(bg1="#30f0e0", bg2="#0a4a7a", bg3="#020c24", ray="#a0fff8", panel1="#08345a",
                    panel2="#021028", edge="#60fff0", text="#ffffff", outline="#021838", bed1="#e0fffc",
                    bed2="#20c0d0", bed3="#021a30", cell1="#f4ffff", cell2="#c8f0f4", sel="#30e0ff"),
+        emblem=11,
         symbols={0: S(A.sym_badge, "WILD", "2X", "#40e060", "#0a4a10"),
                  5: S(A.sym_badge, "WILD", "3X", "#3a9aff", "#081a6a"),
                  8: S(A.sym_badge, "WILD", "4X", "#c05aff", "#3a0860"),
@@ -82,6 +84,7 @@ MACHINES = {
         theme=dict(bg1="#e870ff", bg2="#4a0a7a", bg3="#12001f", ray="#ffb0ff", panel1="#3a0858",
                    panel2="#140020", edge="#ff8aff", text="#fff2a0", outline="#2a0040", bed1="#ffe8ff",
                    bed2="#c040e0", bed3="#1a0028", cell1="#fff6ff", cell2="#f0d0f8", sel="#ff40e0"),
+        emblem=5,
         symbols={0: S(A.sym_badge, "WILD", "×3", "#ff4ad8", "#5a0a45", sub="CRAZY"),
                  2: S(A.sym_seven, GOLD7), 7: S(A.sym_seven, PINK7, edge="#3a0030", rim="#ffd0f8", halo="#ff8ae8"),
                  3: S(A.sym_bar, 3, BAR_PURPLE), 4: S(A.sym_bar, 2, BAR_BLUE),
@@ -99,6 +102,7 @@ MACHINES = {
         theme=dict(bg1="#a0ff4a", bg2="#1f5a08", bg3="#041400", ray="#e0ffb0", panel1="#1a3a05",
                    panel2="#061200", edge="#c0ff5a", text="#ffffff", outline="#0a2000", bed1="#f4ffe0",
                    bed2="#6ad82a", bed3="#061a02", cell1="#fbfff2", cell2="#dcefc8", sel="#8aff30"),
+        emblem=10,
         symbols={0: S(A.sym_badge, "WILD", "2X", "#50d020", "#0a3a05"),
                  10: S(A.sym_badge, "REEL 3", "50X", "#ffb020", "#7a2a00"),
                  7: S(A.sym_seven, GREEN7, edge="#0a2a00", rim="#e0ffb0", halo="#c0ff8a"),
@@ -118,6 +122,7 @@ MACHINES = {
         theme=dict(bg1="#4fb4ff", bg2="#0a2a7a", bg3="#020818", ray="#c0e8ff", panel1="#0a1f5c",
                    panel2="#020820", edge="#6ac8ff", text="#ffffff", outline="#02103a", bed1="#e8f6ff",
                    bed2="#3a8aff", bed3="#020a28", cell1="#f6fbff", cell2="#d4e4f4", sel="#40a0ff"),
+        emblem=0,
         symbols={0: S(A.sym_badge, "WILD", "×2", "#3a9aff", "#081a6a", sub="DOUBLE"),
                  7: S(A.sym_seven, SILVER7, edge="#0a1a3a", rim="#ffffff", halo="#c0e8ff"),
                  1: S(A.sym_bar, 3, BAR_BLUE), 2: S(A.sym_bar, 2, BAR_RED), 3: S(A.sym_bar, 1, BAR_BLACK),
@@ -136,6 +141,7 @@ MACHINES = {
         theme=dict(bg1="#8a9aff", bg2="#1a1a7a", bg3="#04041a", ray="#d0d8ff", panel1="#0e0e55",
                    panel2="#040420", edge="#ffd54a", text="#fff2a0", outline="#0a0a3a", bed1="#f0f2ff",
                    bed2="#5a6aff", bed3="#04041e", cell1="#f8f8ff", cell2="#dcdcf0", sel="#8aa0ff"),
+        emblem=9,
         symbols={0: S(A.sym_zeus), 7: S(A.sym_seven, GOLD7), 9: S(A.sym_bolt),
                  1: S(A.sym_bar, 3, BAR_PURPLE), 2: S(A.sym_bar, 2, BAR_BLUE), 3: S(A.sym_bar, 1, BAR_GOLD,
                                                                                   text="#1a1a5a", edge="#4a2000")},
@@ -453,6 +459,10 @@ def logo(name, m):
            rect(16, 98, 448, 74, r=14, fill=vlin(98, 172, [(0, t["panel1"]), (0.6, t["panel2"]), (1, t["panel1"])]),
                 stroke="#1a0a00", strokeWidth=1.5)]
     art += [group(A.rays(240, 135, 16, 240, 6, t["ray"], "40", 0), clip=rect(16, 98, 448, 74, r=14))]
+    emb = m.get("emblem")
+    if emb is not None:
+        for x in (46, 434):
+            art.append(group(m["symbols"][emb](), translate=(x, 130), scale=0.46))
     art += [glow(240, 132, 200, 34, t["bg1"], "60"),
             label(title, 240, 130, size, fill="#1a0a00", font="serif-bold", outline=(t["outline"], 6), alpha=0.8),
             label(title, 240, 128, size, fill=t["text"], font="serif-bold", outline=(t["outline"], 2.5)),
