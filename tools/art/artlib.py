@@ -312,11 +312,44 @@ def register(name, fn):
     SYMBOLS[name] = fn
 
 
-def blur_copies(items, ch):
-    """A motion-blurred rendering of a symbol: stretched, soft copies above and below."""
+def main_colour(p):
+    """The colour that best stands for a primitive, for its blurred copy."""
+    f = p.get("fill")
+    if isinstance(f, str):
+        return f[:7]
+    if isinstance(f, dict):
+        stops = f["stops"]
+        return stops[len(stops) // 2][1][:7]
+    st = p.get("stroke")
+    if isinstance(st, str):
+        return st[:7]
+    return None
+
+
+def blurred(items, blur):
+    """Each primitive replaced by its soft shadow alone (the shape itself is moved far off and clipped)."""
     out = []
-    step = ch * 0.07
-    for k, a in ((-2, 0.18), (-1, 0.3), (1, 0.3), (2, 0.18)):
-        out.append(group(items, translate=(0, k * step), scale=[1, 1.12], alpha=a))
-    out.append(group(items, scale=[1, 1.12], alpha=0.55))
+    for p in items:
+        if p.get("type") == "group":
+            inner = blurred(p["items"], blur)
+            if inner:
+                g = {k: v for k, v in p.items() if k not in ("items", "clip")}
+                g["items"] = inner
+                out.append(g)
+            continue
+        c = main_colour(p)
+        if c is None:
+            continue
+        q = dict(p)
+        q["shadow"] = {"dx": -1000, "dy": 0, "blur": blur, "color": c}
+        out.append(group([q], translate=(1000, 0)))
     return out
+
+
+def blur_copies(items, ch):
+    """A motion-blurred rendering of a symbol: a soft copy stretched along the reel, with trailing ghosts."""
+    soft = blurred(items, 7)
+    step = ch * 0.06
+    return [group(soft, translate=(0, -step), scale=[1, 1.1], alpha=0.4),
+            group(soft, translate=(0, step), scale=[1, 1.1], alpha=0.4),
+            group(soft, scale=[1, 1.18], alpha=0.85)]
