@@ -167,7 +167,7 @@ def geometry(m):
         g["open"] = (max(g["open"][0], m["anchor"]), min(g["open"][1], m["anchor"] + 266))
         g["win_xy"] = [(x + STRIP_W / 2, mid) for x in g["strip_x"]]
         g["sym_scale"] = 0.47 if m["ch"] == 86 else 0.56
-        g["win_bounds"] = [-42, -27, 84, 54] if m["ch"] == 86 else [-46, -32, 92, 64]
+        g["win_bounds"] = [-42, -24, 84, 48] if m["ch"] == 86 else [-46, -28, 92, 56]
     else:
         g["strip_x"] = m["strip_x"]
         py = m["pay_y"]
