@@ -78,7 +78,7 @@ MACHINES = {
         legend=[(11, "REEL 3", "WILD ×25")],
     ),
     "game15": dict(
-        family="five", pays_head="LINE PAYS × BET", title="25 CRAZY LINES", plate="5 CRAZY LINES", tagline="WILD TRIPLES ANY LINE · TWO WILDS ×9",
+        family="five", pays_head="LINE PAYS × BET", title="25 CRAZY LINES", plate="5 CRAZY LINES", base="ALL 5 LINES PLAY EVERY SPIN", tagline="WILD TRIPLES ANY LINE · TWO WILDS ×9",
         cells=11, ch=108, anchor=344.85, rows=(413.15, 467.15, 521.15),
         maps=[[0, 1, 2, 3, 4, 5, 1, 7, 3, 4, 1]] * 3,
         theme=dict(bg1="#e870ff", bg2="#4a0a7a", bg3="#12001f", ray="#ffb0ff", panel1="#3a0858",
@@ -122,6 +122,7 @@ MACHINES = {
         theme=dict(bg1="#4fb4ff", bg2="#0a2a7a", bg3="#020818", ray="#c0e8ff", panel1="#0a1f5c",
                    panel2="#020820", edge="#6ac8ff", text="#ffffff", outline="#02103a", bed1="#e8f6ff",
                    bed2="#3a8aff", bed3="#020a28", cell1="#f6fbff", cell2="#d4e4f4", sel="#40a0ff"),
+        base="NUDGE REELS · 1 TO 3 COINS",
         emblem=0,
         symbols={0: S(A.sym_badge, "WILD", "×2", "#3a9aff", "#081a6a", sub="DOUBLE"),
                  7: S(A.sym_seven, SILVER7, edge="#0a1a3a", rim="#ffffff", halo="#c0e8ff"),
@@ -301,7 +302,7 @@ def background(name, m, g):
         y0 = g["frame_bot"] + 4
         art += [rect(20, y0, 440, 656 - y0, r=10, fill=vlin(y0, 656, [(0, t["panel1"]), (1, t["panel2"])]),
                      stroke=t["edge"], strokeWidth=1.5),
-                label(m["title"], 240, (y0 + 656) / 2, min(22, (656 - y0) * 0.55), fill=t["text"], font="serif-bold",
+                label(m.get("base", m["title"]), 240, (y0 + 656) / 2, min(22, (656 - y0) * 0.55), fill=t["text"], font="serif-bold",
                       outline=(t["outline"], 2))]
     return {"name": name, "bounds": [0, 0, 480, 800], "layers": [{"art": art}]}
 
