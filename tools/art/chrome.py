@@ -23,7 +23,7 @@ STRIP_W = 144
 # Vertical layouts: "wide" keeps the reels at 385 (the engine's anchor), "coin" lifts them
 # to 345 for the three-coin machines and puts a legend banner under them.
 LAYOUTS = {
-    "wide": {"marquee": (92, 178), "logo": 131, "panels": (183, 366), "cabinet": (368, 662), "legend": None,
+    "wide": {"marquee": (92, 178), "logo": 127, "panels": (183, 366), "cabinet": (368, 662), "legend": None,
              "panel": (210, 182, 1.0)},
     "coin": {"marquee": (88, 156), "logo": 110, "panels": (159, 334), "cabinet": (334, 622),
              "legend": (626, 662), "panel": (202, 159, 0.94)},
@@ -301,8 +301,7 @@ def logo(m, g):
     cy = g["logo"]
     big = 46 if m["layout"] == "wide" else 36
     title = m["title"]
-    if len(title) > 10:
-        big = big * 0.8
+    big = min(big, 270 / (0.74 * len(title)))
     items = [
         clabel(240, cy + 3, title, big, darken(t["deep"], 0.7), font="serif-bold"),
         clabel(240, cy, title, big, t["title"][0], font="serif-bold", outline=(t["title"][1], 3.5),
@@ -310,10 +309,10 @@ def logo(m, g):
         label(240, cy - big * 0.6 + 2, title, big, "#ffffff30", font="serif-bold"),
     ]
     # Emblems either side.
-    for sx in (58, 422):
-        items.append(group(m["symbols"][m["emblem"]]["art"], translate=(sx, cy), scale=0.42))
+    for sx in (50, 430):
+        items.append(group(m["symbols"][m["emblem"]]["art"], translate=(sx, cy + 2), scale=0.44))
     sub = m["subtitle"]
-    sy = cy + big * 0.5 + 4 if m["layout"] == "wide" else g["marquee"][1] - 12
+    sy = g["marquee"][1] - (15 if m["layout"] == "wide" else 12)
     w = 10 + len(sub) * 6.6
     items += [
         rect(240 - w / 2, sy - 9, w, 18, r=9, fill=vgrad(sy - 9, 18, [(0, lighten(t["accent"], 0.2)),
@@ -337,7 +336,7 @@ def paytable(m, g):
     head_y = py0 + 14
     if coins:
         items.append(clabel(292, head_y, "PAYS", 12, t["gold"]))
-        for i, cx in enumerate((360, 404, 448)):
+        for i, cx in enumerate((356, 403, 450)):
             items += [ell(cx - 12, head_y, 6.5, fill=rad(cx - 14, head_y - 2, 9, [(0, "#fff8c8"), (0.5, "#ffcf2a"),
                                                                                  (1, "#a36a00")]),
                           stroke="#7a4a00", sw=0.8),
@@ -353,8 +352,8 @@ def paytable(m, g):
         if i % 2 == 0:
             items.append(rect(246, cy - rh / 2 + 0.5, 220, rh - 1, r=4, fill="#ffffff0d"))
         syms = row["icons"]
-        x0 = 262 if coins else 272
-        step = 27 if coins else 33
+        x0 = 258 if coins else 272
+        step = 24 if coins else 33
         for k, s in enumerate(syms):
             if s is None:
                 continue
@@ -364,7 +363,7 @@ def paytable(m, g):
                 items.append(icon(m, s, x0 + step * k, cy, sc))
         if coins:
             for k, v in enumerate(row["pays"]):
-                items.append(label(378 + 44 * k, cy - 7, fmt_amount(v), 12, "#ffffff", font="condensed-bold",
+                items.append(label(370 + 47 * k, cy - 7, fmt_amount(v), 12, "#ffffff", font="condensed-bold",
                                    align="right"))
         else:
             items.append(clabel(376, cy, "=", 12, t["gold"]))
@@ -419,8 +418,8 @@ def watch_disable(m, g):
     t = m["theme"]
     items = [
         rect(-5, -1, 98, 55, r=14, fill=vgrad(-1, 55, [(0, "#5a5a66"), (1, "#26262e")]), stroke="#9a9aa8", sw=2),
-        clabel(44, 12, "2X WINS", 13, lighten(t["gold"], 0.3), outline=("#000000", 1.5)),
-        clabel(44, 44, "ACTIVE", 10, "#c8c8d0"),
+        clabel(44, 11, "2X WINS ON", 12, lighten(t["gold"], 0.3), outline=("#000000", 1.5)),
+        rect(6, 21, 76, 28, r=8, fill="#00000060"),
     ]
     return {"name": m["name"] + "WatchDisable", "bounds": [-5, -1, 98, 55], "layers": [{"art": items}]}
 

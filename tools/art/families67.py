@@ -12,7 +12,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from chrome import build  # noqa: E402
-from slotart import badge, bar_stack, cherry, gem, mult_plate, seven, seven_bar, write_json  # noqa: E402
+from slotart import (badge, bar_stack, cherry, clabel, gem, group, mult_plate, seven, seven_bar,  # noqa: E402
+                     write_json)
 
 GOLD_METAL = ["#fff6c0", "#ffd54a", "#b07a10", "#5a3a00"]
 SILVER_METAL = ["#ffffff", "#d0d8e2", "#8a96a6", "#3a4250"]
@@ -67,7 +68,7 @@ def game2():
                        ["#e6ebf0", "#ffffff", "#b4bcc6"], ["#ffffff", "#1a2028"], "#ffffff", "#9fd0ff",
                        "#4a90e0", "#e8f4ff"),
         "symbols": {0: sym(badge("3X", "WILD", "#4a5e7a", "#0a1220", ring=SILVER_RING, text="#ffffff",
-                                 rfill=("#5a9aff", "#0a3a9a")), "#4a6a9a"),
+                                 rfill=("#5a9aff", "#0a3a9a"), deco="bolts"), "#4a6a9a"),
                     1: b[3], 2: b[2], 3: b[1], 7: RED7, 9: CHERRY},
         "pays": [coin_pays([0, 0, 0], flat=[2000, 4000, 7500]), coin_pays([7, 7, 7], 80),
                  coin_pays([1, 1, 1], 40), coin_pays([2, 2, 2], 25), coin_pays([3, 3, 3], 10),
@@ -77,7 +78,9 @@ def game2():
 
 def game6():
     b = bars("#5a6a7a", "#1a2430", "#000000", edge="#c8f4ff")
-    wild = gem("#f0ffff", "#5ce8ff", "#0a5a8a", caption="10X", coutline="#02304a") + \
+    one = gem("#f0ffff", "#5ce8ff", "#0a5a8a")
+    wild = [group(one, translate=(-24, -10), scale=0.72), group(one, translate=(24, -10), scale=0.72),
+            clabel(0, -12, "10X", 28, "#ffffff", font="serif-bold", outline=("#02304a", 3))] + \
         badge("", "WILD", "#000000", "#000000", rfill=("#3de0d0", "#03545e"))[4:]
     return {
         "name": "game6", "title": "DOUBLE DIAMOND", "subtitle": "WILD PAYS 10X \u00b7 TWO WILDS PAY 100X",
@@ -125,7 +128,8 @@ def game13():
         "theme": theme(["#0e031c", "#2a0a5e", "#06010e"], "#2a0a5e", "#b070ff", "#ffd54a", GOLD_METAL,
                        ["#efe6f8", "#ffffff", "#bcaad0"], ["#ffe680", "#3a0a50"], "#ffe680", "#d0a0ff",
                        "#9a40ff", "#fff0c0"),
-        "symbols": {0: sym(badge("2X", "WILD", "#8a2ae0", "#2a0a5e", rfill=("#c070ff", "#5a0a9a")), "#7a2ad0"),
+        "symbols": {0: sym(badge("2X", "WILD", "#8a2ae0", "#2a0a5e", rfill=("#c070ff", "#5a0a9a"),
+                                 deco="crown"), "#7a2ad0"),
                     4: sym(mult_plate("3X", "#ffa020", "#8a3a00", sub="MIDDLE REEL"), "#e08010"),
                     1: b[3], 2: b[2], 3: b[1], 7: RED7, 9: CHERRY},
         "pays": [coin_pays([0, 4, 0], flat=[3000, 6000, 15000]), coin_pays([0, 0, 0], 1000),
@@ -146,7 +150,8 @@ def game7():
         "theme": theme(["#1c0600", "#5c1400", "#0e0300"], "#5c1400", "#ffaa3a", "#ffd54a", GOLD_METAL,
                        ["#f8ecd8", "#fffbf2", "#c8a47c"], ["#fff2a0", "#5c1400"], "#fff2a0", "#ffc060",
                        "#ff8a1a", "#fff0b0"),
-        "symbols": {0: sym(badge("2X", "WILD", "#ff7a1a", "#6a1a00", rfill=("#ff5a2a", "#9a1a00")), "#e06010"),
+        "symbols": {0: sym(badge("2X", "WILD", "#ff7a1a", "#6a1a00", rfill=("#ff5a2a", "#9a1a00"),
+                                 deco="flames"), "#e06010"),
                     2: RED7, 10: BLUE7, 3: b[3], 4: b[2], 1: b[1]},
         "pays": [coin_pays([0, 0, 0], flat=[3000, 8000, 18000]), coin_pays([0, 0, 2], 800),
                  coin_pays([2, 2, 2], 200), coin_pays([10, 10, 10], 100), coin_pays([2, 10, 2], 60),
@@ -211,7 +216,8 @@ def game8():
         "theme": theme(["#180900", "#6b3000", "#0a0400"], "#5a2800", "#ffd84a", "#ffd84a", GOLD_METAL,
                        ["#faeed6", "#fffbf0", "#ccaa7a"], ["#ffffff", "#5a2800"], "#ffffff", "#ffe070",
                        "#ff9a2e", "#fff0b0"),
-        "symbols": {0: sym(badge("2X", "WILD", "#ff9a2e", "#7a2a00", rfill=("#ff6a2a", "#9a2a00")), "#e07010"),
+        "symbols": {0: sym(badge("2X", "WILD", "#ff9a2e", "#7a2a00", rfill=("#ff6a2a", "#9a2a00"),
+                                 deco="wings"), "#e07010"),
                     2: RED7, 7: BLUE7,
                     6: sym(seven_bar("#fff6b0", "#ffc828", "#9a6000", plate=("#6a4a30", "#1a0a00")), "#d09020"),
                     3: b[3], 4: b[2], 1: b[1], 5: CHERRY},
