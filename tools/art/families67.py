@@ -60,7 +60,7 @@ STD = [0, 1, 2, 3, 1, 3, 1, 7, 2, 9, 2]
 def game2():
     b = bars("#c8d4e4", "#3a4a60", "#0a1220", edge="#e8eef6")
     return {
-        "name": "game2", "title": "10X", "subtitle": "WILD PAYS 3X \u00b7 TWO WILDS PAY 9X",
+        "name": "game2", "motif": "steel", "title": "10X", "subtitle": "WILD PAYS 3X \u00b7 TWO WILDS PAY 9X",
         "legend": "3 COINS: THREE WILDS PAY 7,500", "layout": "coin", "anchor": 345, "payY": 464,
         "centres": [86.85, 240.45, 394.35], "cells": 11, "maps": [STD, STD, STD], "winSize": (131.6, 107),
         "emblem": 0,
@@ -83,7 +83,7 @@ def game6():
             clabel(0, -12, "10X", 28, "#ffffff", font="serif-bold", outline=("#02304a", 3))] + \
         badge("", "WILD", "#000000", "#000000", rfill=("#3de0d0", "#03545e"))[4:]
     return {
-        "name": "game6", "title": "DOUBLE DIAMOND", "subtitle": "WILD PAYS 10X \u00b7 TWO WILDS PAY 100X",
+        "name": "game6", "motif": "diamonds", "title": "DOUBLE DIAMOND", "subtitle": "WILD PAYS 10X \u00b7 TWO WILDS PAY 100X",
         "legend": "3 COINS: THREE DIAMONDS PAY 30,000", "layout": "coin", "anchor": 345, "payY": 464,
         "centres": [86.85, 240.45, 394.35], "cells": 11, "maps": [STD, STD, STD], "winSize": (132.8, 108),
         "emblem": 0,
@@ -102,7 +102,7 @@ def game17():
     b = bars("#ff8a8a", "#b00818", "#300006")
     wild = gem("#ffc0cc", "#e0102a", "#4a0008", edge="#ffd54a", caption="WILD", coutline="#3a0008")
     return {
-        "name": "game17", "title": "DRAGON RUBY", "subtitle": "RUBY WILD DOUBLES \u00b7 TWO PAY 4X",
+        "name": "game17", "motif": "scales", "title": "DRAGON RUBY", "subtitle": "RUBY WILD DOUBLES \u00b7 TWO PAY 4X",
         "legend": "3 COINS: THREE RUBIES PAY 5,000", "layout": "coin", "anchor": 345, "payY": 464,
         "centres": [86.85, 240.45, 394.35], "cells": 11, "maps": [STD, STD, STD], "winSize": (132.8, 108),
         "emblem": 0,
@@ -121,7 +121,7 @@ def game13():
     b = bars("#d0a0ff", "#5a1aa0", "#14032e")
     reel2 = [0, 1, 2, 3, 4, 3, 1, 7, 2, 9, 2]
     return {
-        "name": "game13", "title": "12X DELUXE", "subtitle": "2X WILDS \u00b7 3X ON THE MIDDLE REEL",
+        "name": "game13", "motif": "crowns", "title": "12X DELUXE", "subtitle": "2X WILDS \u00b7 3X ON THE MIDDLE REEL",
         "legend": "2X \u00b7 3X \u00b7 2X AT 3 COINS PAYS 15,000", "layout": "coin", "anchor": 345, "payY": 464,
         "centres": [86.85, 240.45, 394.35], "cells": 11, "maps": [STD, reel2, STD], "winSize": (132.8, 108),
         "emblem": 0,
@@ -143,7 +143,7 @@ def game7():
     b = bars("#7a5a40", "#2a1608", "#000000")
     m7 = [0, 1, 2, 3, 4, 1, 2, 3, 4, 1, 10]
     return {
-        "name": "game7", "title": "100X", "subtitle": "WILD DOUBLES \u00b7 TWO WILDS PAY 4X",
+        "name": "game7", "motif": "flames", "title": "100X", "subtitle": "WILD DOUBLES \u00b7 TWO WILDS PAY 4X",
         "legend": "THREE WILDS: 8,000 AT 2 COINS \u00b7 18,000 AT 3", "layout": "coin", "anchor": 345,
         "payY": 461.5, "centres": [86.35, 240.0, 393.0], "cells": 11, "maps": [m7, m7, m7],
         "winSize": (136.4, 111.2), "emblem": 0,
@@ -165,7 +165,7 @@ def game14():
     r12 = [0, 1, 2, 3, 4, 5, 1, 2, 3, 4, 1, 11]
     r3 = [0, 1, 2, 3, 4, 5, 1, 2, 3, 4, 10, 11]
     return {
-        "name": "game14", "title": "50X", "subtitle": "3X WILD \u00b7 50X ON REEL 3",
+        "name": "game14", "motif": "burst", "title": "50X", "subtitle": "3X WILD \u00b7 50X ON REEL 3",
         "layout": "wide", "anchor": 385, "payY": 518, "centres": [86.35, 240.0, 393.0], "cells": 12,
         "maps": [r12, r12, r3], "winSize": (136, 112), "emblem": 10,
         "theme": theme(["#080500", "#2a2010", "#040200"], "#2a2010", "#ffd84a", "#ffd84a", GOLD_METAL,
@@ -188,7 +188,7 @@ def game16():
     wild = gem("#ffffff", "#9fe0ff", "#1a5aa0", caption="WILD", coutline="#0a2050") + \
         badge("", "4X", "#000000", "#000000", rfill=("#5ab0ff", "#0a3a8a"))[4:]
     return {
-        "name": "game16", "title": "DIAMOND 7s", "subtitle": "4X WILD \u00b7 3X AND 5X ON REEL 2",
+        "name": "game16", "motif": "sparkles", "title": "DIAMOND 7s", "subtitle": "4X WILD \u00b7 3X AND 5X ON REEL 2",
         "layout": "wide", "anchor": 385, "payY": 518, "centres": [86.85, 240.45, 394.35], "cells": 11,
         "maps": [r13, r2, r13], "winSize": (136, 112), "emblem": 7,
         "theme": theme(["#030a18", "#10306a", "#02050c"], "#10306a", "#9fe0ff", "#e0f4ff", SILVER_METAL,
@@ -210,7 +210,7 @@ def game8():
     b = bars("#b07a40", "#5a2800", "#1a0800", edge="#ffd84a")
     m8 = [0, 1, 2, 3, 4, 5, 6, 7, 3, 4, 1]
     return {
-        "name": "game8", "title": "20X", "subtitle": "WILD DOUBLES \u00b7 TWO WILDS PAY 4X",
+        "name": "game8", "motif": "wings", "title": "20X", "subtitle": "WILD DOUBLES \u00b7 TWO WILDS PAY 4X",
         "layout": "wide", "anchor": 385, "payY": 518, "centres": [86.35, 240.0, 393.0], "cells": 11,
         "maps": [m8, m8, m8], "winSize": (136, 112), "emblem": 0,
         "theme": theme(["#180900", "#6b3000", "#0a0400"], "#5a2800", "#ffd84a", "#ffd84a", GOLD_METAL,
