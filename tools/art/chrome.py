@@ -362,7 +362,8 @@ def logo(m, g):
     cy = g["logo"]
     big = 46 if m["layout"] == "wide" else 36
     title = m["title"]
-    big = min(big, 270 / (0.74 * len(title)))
+    big = min(big, 300 / (0.7 * len(title)))
+    long_title = len(title) > 8
     items = [
         clabel(240, cy + 3, title, big, darken(t["deep"], 0.7), font="serif-bold"),
         clabel(240, cy, title, big, t["title"][0], font="serif-bold", outline=(t["title"][1], 3.5),
@@ -370,8 +371,9 @@ def logo(m, g):
         label(240, cy - big * 0.6 + 2, title, big, "#ffffff30", font="serif-bold"),
     ]
     # Emblems either side.
-    for sx in (50, 430):
-        items.append(group(m["symbols"][m["emblem"]]["art"], translate=(sx, cy + 2), scale=0.44))
+    for sx in ((38, 442) if long_title else (50, 430)):
+        items.append(group(m["symbols"][m["emblem"]]["art"], translate=(sx, cy + 2),
+                           scale=0.34 if long_title else 0.44))
     sub = m["subtitle"]
     sy = g["marquee"][1] - (15 if m["layout"] == "wide" else 12)
     w = 10 + len(sub) * 6.6
