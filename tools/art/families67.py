@@ -144,7 +144,7 @@ def game7():
     m7 = [0, 1, 2, 3, 4, 1, 2, 3, 4, 1, 10]
     return {
         "name": "game7", "motif": "flames", "title": "100X", "subtitle": "WILD DOUBLES \u00b7 TWO WILDS PAY 4X",
-        "legend": "THREE WILDS: 8,000 AT 2 COINS \u00b7 18,000 AT 3", "layout": "coin", "anchor": 345,
+        "legend": "3 WILDS: 8,000 AT 2 COINS \u00b7 18,000 AT 3", "layout": "coin", "anchor": 345,
         "payY": 461.5, "centres": [86.35, 240.0, 393.0], "cells": 11, "maps": [m7, m7, m7],
         "winSize": (136.4, 111.2), "emblem": 0,
         "theme": theme(["#1c0600", "#5c1400", "#0e0300"], "#5c1400", "#ffaa3a", "#ffd54a", GOLD_METAL,
