@@ -41,9 +41,6 @@ def bars(light, mid, dark, edge="#ffd54a", text="#ffffff"):
     return {k: sym(bar_stack(k, light, mid, dark, edge, text), mid) for k in (1, 2, 3)}
 
 
-COIN_ROWS = lambda *rows: [{"icons": i, "pays": p} for i, p in rows]  # noqa: E731
-
-
 def coin_pays(icons, times=None, flat=None):
     """Pays at 1, 2 and 3 coins: `times` x the bet, or the given flat amounts."""
     return {"icons": icons, "pays": flat if flat else [times, 2 * times, 3 * times]}
