@@ -403,26 +403,22 @@ void reelMachine::showVideo(const std::string& buttonName)
         prntMain->displayIncentivizedAd(before, after, this);
         return rewardArrived_ || prntMain->rewardedVideoPending();
     };
+    // A pop-up closes for its video only when one plays; with none it stays.
     if (buttonName == "videoBtn") {
         ask(0, kDoubleWinCode);
     } else if (buttonName == "levelWatch") {
-        ask(0, kLevelBoostCode);
-        dropPopUp(lvl2x);
+        if (ask(0, kLevelBoostCode)) dropPopUp(lvl2x);
     } else if (buttonName == "noCreditWatch") {
-        ask(0, kNoCreditVideo);
+        if (!ask(0, kNoCreditVideo)) return;
         stopCountdown();
         dropPopUp(noCreditsPopUpPage);
     } else if (buttonName == "levelWatchBtn") {
         if (!levelUpMsgPage) return;
-        bool playing = ask(level * 100, level * 200);
-        if (playing) {
-            // The video's reward comes back as coins; the promise ends with the pop-up.
-            dropPopUp(levelUpMsgPage);
-            recordPendingWin(winMoney);
-        } else {
-            // No network had a video: the reward OK would have paid.
-            closeLevelUpMsg();
-        }
+        // The reward OK pays (100 a level) is paid now, whatever the video does;
+        // the video asks only for the rest of its 200 a level. A network that
+        // never reports back, or a newer request, takes nothing promised.
+        closeLevelUpMsg();
+        ask(0, level * 100);
     }
 }
 

@@ -153,7 +153,10 @@ TEST_F(PopUpTest, AfterALevelUpTheBarIsDrawnAgainstTheNewRequirement)
     EXPECT_NEAR(child("levelBar.levelMask")->scaleX(), 1.0 / 900.0, 1e-9);
 }
 
-TEST_F(PopUpTest, LevelVideoWithoutAVideoStillPaysTheReward)
+// The level-up video never takes the reward OK would have paid: that is paid
+// at once, and the video asks only for the rest (a network that never reports
+// back, or a newer request, costs nothing promised).
+TEST_F(PopUpTest, LevelVideoAlwaysPaysTheRewardOkWouldHavePaid)
 {
     for (bool available : {true, false}) {
         TearDown();
@@ -166,11 +169,11 @@ TEST_F(PopUpTest, LevelVideoWithoutAVideoStillPaysTheReward)
         host->videoAvailable = available;
         const int64_t before = host->balance;
         tap("levelUpMsg.levelWatchBtn");
-        EXPECT_EQ(calls("displayIncentivizedAd 1200 2400"), 1);
+        EXPECT_EQ(calls("displayIncentivizedAd 0 1200"), 1);
         EXPECT_EQ(child("levelUpMsg"), nullptr);
         finishSpin();
-        // With a video the reward comes back as coins (not here); without one OK's reward is paid.
-        EXPECT_EQ(host->balance, before + (available ? 0 : 1200)) << available;
+        // The video's extra comes back as coins (not here).
+        EXPECT_EQ(host->balance, before + 1200) << available;
         EXPECT_EQ(profileScore(), host->balance);
     }
 }
@@ -369,9 +372,16 @@ TEST_F(BrokePopUpTest, OkAndVideoCloseThePopUpWithNoCountdownLeft)
         EXPECT_EQ(child("outOfCredits"), nullptr);
         EXPECT_FALSE(machine->timerLeft);
     }
+    // Without a video the pop-up stays with its countdown; with one it closes.
+    host->videoAvailable = false;
     tap("spin_btn");
     tap("outOfCredits.noCreditWatch");
     EXPECT_EQ(calls("displayIncentivizedAd 0 10000"), 1);
+    EXPECT_NE(child("outOfCredits"), nullptr);
+    EXPECT_TRUE(machine->timerLeft);
+    host->videoAvailable = true;
+    tap("outOfCredits.noCreditWatch");
+    EXPECT_EQ(calls("displayIncentivizedAd 0 10000"), 2);
     EXPECT_EQ(child("outOfCredits"), nullptr);
     EXPECT_FALSE(machine->timerLeft);
     EXPECT_EQ(host->balance, 40);
@@ -392,8 +402,12 @@ TEST_F(OfferPopUpTest, TheVisitsFirstCountUpOffersTheLevelBoostOnce)
     EXPECT_EQ(child("level2xPopUp"), nullptr);
     machine->openLevelBoost(); // the shell, when a boost ends
     machine->openLevelBoost();
+    host->videoAvailable = false;
     tap("level2xPopUp.levelWatch");
-    EXPECT_EQ(calls("displayIncentivizedAd 0 3999"), 1);
+    EXPECT_NE(child("level2xPopUp"), nullptr); // no video: the offer stays
+    host->videoAvailable = true;
+    tap("level2xPopUp.levelWatch");
+    EXPECT_EQ(calls("displayIncentivizedAd 0 3999"), 2);
     EXPECT_EQ(child("level2xPopUp"), nullptr);
     tap("videoBtn");
     EXPECT_EQ(calls("displayIncentivizedAd 0 4999"), 1);
