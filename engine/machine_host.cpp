@@ -23,6 +23,7 @@ public:
         m_.displayIncentivizedAd(before, after, machine);
     }
     bool rewardedVideoPending() const override { return m_.adSelector && m_.adSelector->videoPending(); }
+    void creditsPaidOffScreen() override { m_.creditsPaidOffScreen(); }
     void openSettingsPage(shell::machineSurface* machine) override { m_.openSettingsPage(machine); }
     void openLobby(shell::machineSurface* machine, bool fromSettings) override { m_.openLobby(machine, fromSettings); }
     void showLeaderBoard() override { m_.showLeaderBoard(); }

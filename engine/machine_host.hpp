@@ -33,6 +33,8 @@ public:
     virtual void displayIncentivizedAd(int64_t beforeView, int64_t afterView, shell::machineSurface* machine) = 0;
     // Whether the last video request found a network with a video (it plays, or its reward is on its way).
     virtual bool rewardedVideoPending() const { return true; }
+    // A machine that has left has paid a win into the balance (the lobby shows it).
+    virtual void creditsPaidOffScreen() {}
     virtual void openSettingsPage(shell::machineSurface* machine) = 0;
     virtual void openLobby(shell::machineSurface* machine, bool fromSettings) = 0;
     virtual void showLeaderBoard() = 0;

@@ -226,14 +226,13 @@ void reelMachine::meNotOnStageNow()
     }
     if (winSoundChannel) winSoundChannel->stop();
     if (spinSoundChannel) spinSoundChannel->stop();
-    // The profile holds a decided win ahead of the balance only while the
-    // machine is shown: the lobby that follows reads the profile as the live
-    // balance, and the count-up running on off screen adds the win to both.
-    if (prntMain && pendingRecorded_ != 0) {
-        prntMain->creditsInFlight() -= pendingRecorded_;
-        pendingRecorded_ = 0;
+    // A decided win stays in the profile ahead of the balance while the count-up
+    // runs on off screen; it joins the balance when counted. (What the pop-ups
+    // promised has joined the balance above.)
+    if (prntMain) {
+        recordPendingWin(winMoney + spinWinWaiting_);
+        saveCredits();
     }
-    if (prntMain) saveCredits();
 }
 
 void reelMachine::handleKeys(platform::KeyEvent& e)
@@ -373,8 +372,9 @@ void reelMachine::saveCredits()
 
 void reelMachine::recordPendingWin(int64_t amount)
 {
+    // Off screen too: a win is the player's, in the profile, once decided.
     amount += promisedCredits();
-    if (left_ || amount == pendingRecorded_) return;
+    if (amount == pendingRecorded_) return;
     prntMain->creditsInFlight() += amount - pendingRecorded_;
     pendingRecorded_ = amount;
     saveCredits();

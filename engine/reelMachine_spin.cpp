@@ -275,6 +275,7 @@ void reelMachine::endOfCountUp()
     pendingRecorded_ = 0;
     if (totalCredits_) setText(*totalCredits_, prntMain->balanceMoney());
     saveCredits();
+    if (left_) prntMain->creditsPaidOffScreen();
     countUpCredited();
     countUpRegistered_ = false;
     rt_.removeEnterFrame(this, "onEnterFrame");

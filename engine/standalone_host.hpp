@@ -54,6 +54,7 @@ public:
         note("displayIncentivizedAd " + std::to_string(beforeView) + " " + std::to_string(afterView));
     }
     bool rewardedVideoPending() const override { return videoAvailable; }
+    void creditsPaidOffScreen() override { note("creditsPaidOffScreen"); }
     void openSettingsPage(shell::machineSurface*) override { note("openSettingsPage"); }
     void openLobby(shell::machineSurface*, bool fromSettings) override
     {

@@ -187,8 +187,10 @@ void Main::addLobby()
     // 9. Ask for the rank until one reply has arrived in this run.
     if (!leaderPopped && showLeaderBoardPopUp) loadLeaderRank();
 
-    // 10. Credits. The live balance mirrors the profile whenever the lobby is shown.
-    balanceMoney = static_cast<int64_t>(std::llround(playerProfile.get("score").asNumber()));
+    // 10. Credits. The live balance is the profile without the wins a machine
+    // that has left is still counting (they reach the lobby when paid).
+    balanceMoney = std::max<int64_t>(
+        0, static_cast<int64_t>(std::llround(playerProfile.get("score").asNumber())) - machineCreditsInFlight);
     if (auto* credits = page.find<TextField>("totalCredits")) setText(*credits, balanceMoney);
 
     // 11. The unlock table.
@@ -216,6 +218,12 @@ void Main::addLobby()
     updateLevel(false);
     addSplashScreen();
     loadInterAds();
+}
+
+void Main::creditsPaidOffScreen()
+{
+    if (!lobbyPage || !lobbyPage->onStage() || machinePage_) return;
+    if (auto* credits = lobbyPage->find<platform::TextField>("totalCredits")) setText(*credits, balanceMoney);
 }
 
 void Main::moveLobby(platform::Event& e)

@@ -46,8 +46,8 @@ public:
     int64_t balanceMoney = 0;           // live credits while a machine is open
     // Wins that the machine on screen has decided but not yet counted into
     // balanceMoney (its count-up or coin flight still runs). The profile's score
-    // is kept at balanceMoney plus this, so a kill mid-count loses nothing. A
-    // machine takes its share back when it leaves, so it is 0 in the lobby.
+    // is kept at balanceMoney plus this, so a kill mid-count loses nothing,
+    // also for a machine that has left and counts on off screen.
     int64_t machineCreditsInFlight = 0;
     // The store "myScoresObject", every value checked when read.
     PlayerProfile playerProfile;
@@ -62,6 +62,9 @@ public:
     bool leaderPopped = false;
     bool showLeaderBoardPopUp = true;
     bool fiveMinutesOver = false;
+
+    // A machine that has left paid a win off screen: the lobby shows it.
+    void creditsPaidOffScreen();
 
     // --- start-up and device events
     void meOnStage();

@@ -198,7 +198,7 @@ void Main::onEnterFrame()
         // never overwrite each other.
         balanceMoney += step;
         bonusAmountWon -= step;
-        playerProfile.set("score", StoreValue::number(static_cast<double>(balanceMoney)));
+        playerProfile.set("score", StoreValue::number(static_cast<double>(balanceMoney + machineCreditsInFlight)));
         if (lobbyPage) {
             if (auto* credits = lobbyPage->find<platform::TextField>("totalCredits")) setText(*credits, balanceMoney);
         }
@@ -234,7 +234,7 @@ void Main::finishShellCountUp()
     if (bonusAmountWon > 0) {
         balanceMoney += bonusAmountWon;
         bonusAmountWon = 0;
-        playerProfile.set("score", StoreValue::number(static_cast<double>(balanceMoney)));
+        playerProfile.set("score", StoreValue::number(static_cast<double>(balanceMoney + machineCreditsInFlight)));
         playerProfile.flush();
     }
     rt_.removeEnterFrame(this, "onEnterFrame");

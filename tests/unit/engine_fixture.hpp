@@ -199,6 +199,7 @@ public:
     platform::KeyValueStore& playerProfile() override { return h_.playerProfile(); }
     void displayIncentivizedAd(int64_t b, int64_t a, shell::machineSurface* m) override { h_.displayIncentivizedAd(b, a, m); }
     bool rewardedVideoPending() const override { return h_.rewardedVideoPending(); }
+    void creditsPaidOffScreen() override { h_.creditsPaidOffScreen(); }
     void openSettingsPage(shell::machineSurface* m) override { h_.openSettingsPage(m); }
     void openLobby(shell::machineSurface* m, bool fromSettings) override { h_.openLobby(m, fromSettings); }
     void showLeaderBoard() override { h_.showLeaderBoard(); }

@@ -219,19 +219,42 @@ TEST_F(EngineTest, LeftWhileTheReelsTurnTheWinIsPaidOffScreen)
     EXPECT_EQ(rt().keyListenerCount(), 0u);
 }
 
-TEST_F(EngineTest, LeftDuringTheCountUpThePendingWinMovesBackToTheCount)
+// Left during its count-up, a machine keeps the decided win in the profile
+// (a kill in that second loses nothing) and counts it into the balance.
+TEST_F(EngineTest, LeftDuringTheCountUpThePendingWinStaysInTheProfile)
 {
     spinTo({6, 3, 0});
     frames(kFramesToEvaluation - 1);
     const int64_t balance = host->balance;
     EXPECT_EQ(profileScore(), balance + 500);
     rt().stage().removeChild(machine.get());
-    // The lobby that follows reads the profile as the live balance.
-    EXPECT_EQ(profileScore(), balance);
-    EXPECT_EQ(host->inFlight, 0);
+    EXPECT_EQ(profileScore(), balance + 500);
+    EXPECT_EQ(host->inFlight, 500);
+    EXPECT_EQ(host->balance, balance);
     frames(60);
     EXPECT_EQ(host->balance, balance + 500);
+    EXPECT_EQ(host->inFlight, 0);
     EXPECT_EQ(profileScore(), balance + 500);
+    EXPECT_TRUE(called(*host, "creditsPaidOffScreen"));
+}
+
+// Left while its reels turn, a machine stores the win when it is decided,
+// not when its count-up ends.
+TEST_F(EngineTest, LeftMidSpinTheWinReachesTheProfileWhenDecided)
+{
+    const int64_t balance = host->balance;
+    spinTo({6, 3, 0});
+    frames(30);
+    rt().stage().removeChild(machine.get());
+    const int64_t afterBet = profileScore();
+    EXPECT_EQ(afterBet, host->balance);
+    frames(kFramesToEvaluation - 30);
+    EXPECT_EQ(profileScore(), afterBet + 500);
+    EXPECT_EQ(host->balance, afterBet); // not counted yet
+    frames(60);
+    EXPECT_EQ(host->balance, afterBet + 500);
+    EXPECT_EQ(profileScore(), afterBet + 500);
+    EXPECT_LT(afterBet, balance);
 }
 
 } // namespace
