@@ -13,6 +13,8 @@
 #include "platform/runtime.hpp"
 #include "platform/store.hpp"
 
+#include <exception>
+
 
 namespace shell {
 
@@ -54,6 +56,20 @@ void Main::openMachine(const std::string& machineName)
     // machine copies the credits.
     finishShellCountUp();
 
+    // A machine screen that cannot be built (its art lacks a strip or a
+    // marker) leaves the player in the lobby, with the reason in the log.
+    std::shared_ptr<machineSurface> machine;
+    try {
+        machine = factory->second(rt_, *this);
+    } catch (const std::exception& e) {
+        rt_.log().warning(machineName + " cannot be opened: " + e.what());
+        return;
+    }
+    if (!machine) {
+        rt_.log().warning(machineName + " cannot be opened");
+        return;
+    }
+
     gamePlayLoadingTimer->start();
     gamePlayTimer->start();
     fiveMinutesOver = false;
@@ -61,8 +77,6 @@ void Main::openMachine(const std::string& machineName)
     lobbyAnimationTimer->stop();
     timerLeft->stop();
 
-    auto machine = factory->second(rt_, *this);
-    if (!machine) return;
     machinePage_ = machine;
     machine->setName(machineName);
     addChild(machine);

@@ -3,6 +3,8 @@
 #include "shell/Main.hpp"
 #include "shell/lobby.hpp"
 #include "machines/catalogue.hpp"
+#include "engine/machine_host.hpp"
+#include "engine/reelMachine.hpp"
 
 #include "platform/assets.hpp"
 #include "platform/headless/headless_platform.hpp"
@@ -235,6 +237,30 @@ TEST_F(ShellTest, TwoMachineTapsInOneFrameOpenOneMachine)
     EXPECT_EQ(made, 1);
     ASSERT_TRUE(game->currentMachine());
     EXPECT_EQ(game->currentMachine()->name(), "game13");
+}
+
+// A machine screen whose art lacks a strip or its marker cannot be built: the
+// reason goes to the log and the player stays in a lobby that still works.
+TEST_F(ShellTest, AMachineThatCannotBeBuiltLeavesThePlayerInTheLobby)
+{
+    startGame();
+    game->registerMachine("game13", [](platform::Runtime& rt, shell::Main& m) -> std::shared_ptr<shell::machineSurface> {
+        auto def = *machines::definitionOf("game1");
+        def.screen = "lobby"; // no reel strips there
+        return std::make_shared<engine::reelMachine>(rt, engine::mainHost(m), def);
+    });
+    hp->frames(220);
+    auto* button = game->lobbyPage->findChild("iconHolder.twelveXDeluxeMachineBtn");
+    hp->runtime().postTap(button->stageBounds().centre());
+    hp->frames(1);
+    EXPECT_FALSE(game->currentMachine());
+    ASSERT_TRUE(game->lobbyPage);
+    EXPECT_TRUE(game->lobbyPage->onStage());
+    EXPECT_TRUE(hp->log().contains("warning: game13 cannot be opened: lobby: the screen has no strip1"));
+    // The lobby goes on: another machine opens.
+    game->openMachine("game22");
+    ASSERT_TRUE(game->currentMachine());
+    EXPECT_EQ(game->currentMachine()->name(), "game22");
 }
 
 TEST_F(ShellTest, PopUpsExistOnceAndRemovingAGoneOneIsQuiet)
