@@ -153,7 +153,7 @@ void reelMachine::meOnStageNow()
     if (levelMask_) levelMask_->setScaleX(0.0);
     // 4-7.
     wireButtons();
-    if (betText_) betText_->setText(std::to_string(betMoney));
+    if (betText_) showAmount(*betText_, betMoney);
     for (auto& a : animation_) {
         if (!a) continue;
         a->setAlpha(0.0);
@@ -362,6 +362,12 @@ std::string reelMachine::symbolLabel(double n) const
 }
 
 void reelMachine::setText(platform::TextField& field, int64_t amount) { shell::setText(field, amount); }
+
+void reelMachine::showAmount(platform::TextField& field, int64_t amount)
+{
+    field.setText(std::to_string(amount));
+    shell::fitText(field);
+}
 
 void reelMachine::saveCredits()
 {

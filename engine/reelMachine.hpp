@@ -103,6 +103,8 @@ public:
     virtual void showVideo(const std::string& buttonName);
     virtual void closenoCreditsPopUp(const std::string& buttonName);
     virtual void setText(platform::TextField& field, int64_t amount);
+    // An amount in plain digits (the bet, the win box), shrunk to fit its box.
+    static void showAmount(platform::TextField& field, int64_t amount);
 
     // --- operations that are the same on every machine
     void handleKeys(platform::KeyEvent& e);

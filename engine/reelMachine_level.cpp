@@ -75,7 +75,7 @@ void reelMachine::changeTheBet(const std::string& buttonName)
             }
             betMoney = setBet(betMoneyValue);
         }
-        if (betText_) betText_->setText(std::to_string(betMoney));
+        if (betText_) showAmount(*betText_, betMoney);
         return;
     }
     int rung = betMoneyValue;
@@ -103,7 +103,7 @@ void reelMachine::changeTheBet(const std::string& buttonName)
         betMoneyValue = rung;
         betMoney = setBet(rung);
     }
-    if (betText_) betText_->setText(std::to_string(betMoney));
+    if (betText_) showAmount(*betText_, betMoney);
 }
 
 // ------------------------------------------------------- diamonds and levels

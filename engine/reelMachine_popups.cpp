@@ -9,6 +9,8 @@
 // pop-up shows is kept in the profile from the moment it is offered.
 #include "engine/reelMachine.hpp"
 
+#include "shell/number_text.hpp"
+
 #include "platform/assets.hpp"
 #include "platform/audio.hpp"
 #include "platform/clock.hpp"
@@ -55,9 +57,13 @@ void showButton(platform::Container& page, const std::string& name, bool on)
     }
 }
 
+// Pop-up texts (amounts, the level reward, prizes) shrink to fit their boxes.
 void setTextOf(platform::Container& page, const std::string& name, const std::string& text)
 {
-    if (auto* t = page.find<TextField>(name)) t->setText(text);
+    if (auto* t = page.find<TextField>(name)) {
+        t->setText(text);
+        shell::fitText(*t);
+    }
 }
 } // namespace
 
@@ -204,7 +210,7 @@ void reelMachine::checkWin(int64_t stake)
     balance -= stake;
     winMoney = 0;
     winMoneyAnim = 0;
-    if (winnerPaid_) winnerPaid_->setText("0");
+    if (winnerPaid_) showAmount(*winnerPaid_, 0);
     if (totalCredits_) setText(*totalCredits_, balance);
     const bool won = userSelected == autoColor;
     if (won) winMoney = 2 * stake;

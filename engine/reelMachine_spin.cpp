@@ -87,7 +87,7 @@ void reelMachine::startSpin()
     takeBet();
     if (totalCredits_) setText(*totalCredits_, prntMain->balanceMoney());
     saveCredits();
-    if (winnerPaid_) winnerPaid_->setText(std::to_string(winMoney));
+    if (winnerPaid_) showAmount(*winnerPaid_, winMoney);
     reelThreeHeld_ = !reelThreeTravels();
     moveReels();
     updateDiamond();
@@ -241,7 +241,7 @@ void reelMachine::onEnterFrame()
     if (winMoneyAnim < winMoney) {
         int64_t s = def_.countUp.step(winMoney);
         winMoneyAnim += s;
-        if (winnerPaid_) winnerPaid_->setText(std::to_string(winMoneyAnim));
+        if (winnerPaid_) showAmount(*winnerPaid_, winMoneyAnim);
         balanceMoneyAnim += s;
         if (totalCredits_) setText(*totalCredits_, prntMain->balanceMoney() + balanceMoneyAnim);
         refreshControls();
@@ -265,7 +265,7 @@ void reelMachine::endOfCountUp()
     if (doubleBtn_ && !doubleCollect && !featureHoldsControls() && !midSpin && spinWinWaiting_ == 0) {
         doubleBtn_->setVisible(true);
     }
-    if (winnerPaid_) winnerPaid_->setText(std::to_string(winMoney));
+    if (winnerPaid_) showAmount(*winnerPaid_, winMoney);
     prntMain->balanceMoney() += winMoney;
     lastCredited_ = winMoney;
     winMoney = 0;

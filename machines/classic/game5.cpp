@@ -75,6 +75,7 @@ void game5::meOnStageNow()
     if (jackpot.enter()) {
         if (auto* field = find<platform::TextField>("progressiveText")) {
             field->setText(ProgressiveJackpot::plainText(jackpot.hundredths()));
+            shell::fitText(*field);
         }
     }
     progressiveTimer_->onTick("incrementProgressive", [this](platform::Timer&) { incrementProgressive(); },

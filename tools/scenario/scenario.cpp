@@ -721,6 +721,24 @@ bool Runner::expect(const std::vector<std::string>& w, const std::vector<bool>& 
         }
         return true;
     }
+    if (what == "fits") {
+        // The text lies inside its box, as the shrinking fit leaves it.
+        auto* t = dynamic_cast<platform::TextField*>(obj);
+        if (!t) {
+            error = path + " is not a text field";
+            return false;
+        }
+        const double w = std::trunc(t->boxWidth() * std::abs(t->scaleX()) - 4.0);
+        const double h = std::trunc(t->boxHeight() * std::abs(t->scaleY()));
+        if (t->textWidth() > w || t->textHeight() > h) {
+            std::ostringstream s;
+            s << path << " \"" << t->text() << "\" is " << t->textWidth() << " x " << t->textHeight() << " in a box of "
+              << w << " x " << h << " (font " << t->format().size << ")";
+            error = s.str();
+            return false;
+        }
+        return true;
+    }
     if (what == "playing" || what == "stopped") {
         auto* c = dynamic_cast<platform::Clip*>(obj);
         if (!c) {
