@@ -436,8 +436,21 @@ void reelMachine::expandOrRetract()
     if (!panel) return;
     const bool retract = tournyState == "expanded";
     tournyState = retract ? "retracted" : "expanded";
+    // Slid in, the panel shows only its tab (at its own x 0 and right of it):
+    // nothing of its body stays at the screen's left edge. It shows whole as
+    // soon as it moves out again.
+    auto* box = dynamic_cast<platform::Container*>(panel.get());
+    if (box && !retract) box->setClipRect(std::nullopt);
     // A tap during a move turns the panel round from where it is.
-    tweenTo(panel, 1.0, platform::TweenProps{}.setX(retract ? 50.0 : 210.0), platform::Ease::BackIn, true);
+    auto& move = tweenTo(panel, 1.0, platform::TweenProps{}.setX(retract ? 50.0 : 210.0), platform::Ease::BackIn, true);
+    if (box && retract) {
+        std::weak_ptr<platform::DisplayObject> weak = panel;
+        move.onComplete([this, weak] {
+            auto p = weak.lock();
+            auto* c = dynamic_cast<platform::Container*>(p.get());
+            if (c && tournyState == "retracted") c->setClipRect(platform::Rect{0.0, -10000.0, 10000.0, 20000.0});
+        }, shared_from_this());
+    }
 }
 
 } // namespace engine

@@ -497,6 +497,7 @@ Hit hitObject(const DisplayObject& obj, Point parentPoint)
     }
     auto* c = dynamic_cast<const Container*>(&obj);
     if (c == nullptr) return {};
+    if (c->clipRect() && !c->clipRect()->contains(p)) return {};
     const auto& kids = c->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         Hit h = hitObject(**it, p);

@@ -206,6 +206,10 @@ public:
 
     const std::vector<DisplayObject::Ptr>& children() const { return children_; }
     size_t numChildren() const { return children_.size(); }
+    // A rectangle in the container's own units outside which its children are
+    // neither drawn nor hit (none: no clipping).
+    void setClipRect(std::optional<Rect> r) { clipRect_ = r; }
+    const std::optional<Rect>& clipRect() const { return clipRect_; }
     DisplayObject* childAt(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
     // Direct child by instance name (first match), or null.
     DisplayObject* childByName(const std::string& name) const;
@@ -226,6 +230,7 @@ protected:
     void setStage(Stage* s) override;
 
 private:
+    std::optional<Rect> clipRect_;
     void attach(const DisplayObject::Ptr& child, size_t index);
     std::vector<DisplayObject::Ptr> children_;
     std::optional<Rect> nominal_;

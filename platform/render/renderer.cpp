@@ -305,6 +305,18 @@ void Renderer::drawContent(const DisplayObject& o, const Matrix& parent, const M
         drawImage(img->pattern, cairo_image_surface_get_width(img->surface),
                   cairo_image_surface_get_height(img->surface), toDevice, alpha, crisp, true);
     } else if (auto* c = dynamic_cast<const Container*>(&o)) {
+        if (const auto& clip = c->clipRect()) {
+            cairo_save(cr_);
+            cairo_matrix_t cm;
+            cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+            cairo_set_matrix(cr_, &cm);
+            cairo_rectangle(cr_, clip->x, clip->y, clip->w, clip->h);
+            cairo_identity_matrix(cr_);
+            cairo_clip(cr_);
+            for (const auto& k : c->children()) drawObject(*k, m, alpha, crisp);
+            cairo_restore(cr_);
+            return;
+        }
         for (const auto& k : c->children()) drawObject(*k, m, alpha, crisp);
     }
 }

@@ -415,12 +415,25 @@ TEST_F(OfferPopUpTest, TheVisitsFirstCountUpOffersTheLevelBoostOnce)
 
 TEST_F(PopUpTest, PanelSlidesOnMover)
 {
-    auto* panel = child("fakeTournyPage");
+    auto* panel = dynamic_cast<platform::Container*>(child("fakeTournyPage"));
+    ASSERT_NE(panel, nullptr);
     tap("fakeTournyPage.mover");
     EXPECT_EQ(machine->tournyState, "retracted");
     frames(61);
     EXPECT_NEAR(panel->x(), 50.0, 1e-9);
+    // Slid in, nothing of the panel but its tab shows: left of its x the body
+    // is clipped away (no pieces at the screen's left edge), and takes no taps.
+    ASSERT_TRUE(panel->clipRect());
+    EXPECT_GE(panel->clipRect()->x, 0.0);
+    auto* mover = child("fakeTournyPage.mover");
+    const auto tab = mover->localBounds().centre();
+    EXPECT_TRUE(panel->clipRect()->contains({mover->x() + tab.x, mover->y() + tab.y}));
+    for (double y = panel->y(); y < panel->y() + 150; y += 10) {
+        auto* hit = rt().stage().hitTest({20, y});
+        for (auto* p = hit; p; p = p->parent()) EXPECT_NE(p, panel) << y;
+    }
     tap("fakeTournyPage.mover");
+    EXPECT_FALSE(panel->clipRect()); // whole again as soon as it moves out
     frames(61);
     EXPECT_EQ(machine->tournyState, "expanded");
     EXPECT_NEAR(panel->x(), 210.0, 1e-9);

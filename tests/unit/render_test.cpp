@@ -102,6 +102,25 @@ TEST_F(RenderTest, RectColourAtPoints)
     EXPECT_EQ(rgbAt(canvas_, 50, 50).a, 255);
 }
 
+// A container's clip rectangle (in its own units) bounds what its children
+// draw and where they take taps, at any output scale and position.
+TEST_F(RenderTest, AClipRectBoundsDrawingAndHits)
+{
+    auto red = add("red"); // 10..40 x 10..40
+    red->setMouseEnabled(true);
+    red->setClipRect(Rect{20, 0, 100, 100});
+    red->setX(5); // the clip moves with the container
+    render(2.0);
+    EXPECT_TRUE(near(rgbAt(canvas_, 2 * 18, 2 * 20), 0, 0, 0));   // left of the clip: not drawn
+    EXPECT_TRUE(near(rgbAt(canvas_, 2 * 30, 2 * 20), 255, 0, 0)); // inside
+    EXPECT_EQ(stage_.hitTest({18, 20}), nullptr);
+    EXPECT_EQ(stage_.hitTest({30, 20}), red.get());
+    red->setClipRect(std::nullopt);
+    render(2.0);
+    EXPECT_TRUE(near(rgbAt(canvas_, 2 * 18, 2 * 20), 255, 0, 0));
+    EXPECT_EQ(stage_.hitTest({18, 20}), red.get());
+}
+
 TEST_F(RenderTest, PlacementAndOutputScale)
 {
     auto c = add("blue");
