@@ -409,6 +409,14 @@ bool Runner::step(const std::vector<std::string>& w, const std::vector<bool>& q,
         platform_->frames(1);
         return true;
     }
+    if (cmd == "monkey") {
+        double seed = 0, actions = 0;
+        if (w.size() != 3 || !parseNumber(w[1], seed) || !parseNumber(w[2], actions) || seed < 0 || actions < 1) {
+            error = "usage: monkey SEED ACTIONS";
+            return false;
+        }
+        return monkey(static_cast<uint64_t>(seed), static_cast<int>(actions), error);
+    }
     if (cmd == "expect") return expect(w, q, error);
     if (cmd == "ads") return adsStep(w, error);
     if (cmd == "await") return serverStep(w, error);

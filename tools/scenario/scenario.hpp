@@ -52,6 +52,8 @@ public:
     bool runLine(int lineNumber, const std::string& line);
 
     int passed() const { return passed_; }
+    // Screens (the lobby, each machine) the random play has been through.
+    int monkeyVisits() const { return monkeyVisits_; }
     int failed() const { return failed_; }
     bool started() const { return static_cast<bool>(platform_); }
     platform::HeadlessPlatform& platform() { return *platform_; }
@@ -73,6 +75,8 @@ private:
     bool tap(const std::string& path, std::string& error, std::optional<platform::Point> at = std::nullopt);
     // Taps a bare point of the screen, whatever lies there.
     bool tapPoint(platform::Point at, std::string& error);
+    // Seeded random play over the lobby and every machine the game can open.
+    bool monkey(uint64_t seed, int actions, std::string& error);
     bool start(std::string& error);
     std::optional<Value> parseValue(const std::string& word, bool quoted) const;
     // The ad stand-ins, the web view and the loopback score service.
@@ -89,6 +93,7 @@ private:
     std::vector<std::string> coverStandins_;
     shell::GameSettings gameSettings_;
     std::unique_ptr<LoopbackScoreServer> server_;
+    int monkeyVisits_ = 0;
     int passed_ = 0;
     int failed_ = 0;
 };
