@@ -128,10 +128,10 @@ bool HeadlessPlatform::settleHttp(int maxMs)
     return true;
 }
 
-void HeadlessPlatform::renderFrame()
+bool HeadlessPlatform::renderFrame()
 {
     if (!canvas_) canvas_ = std::make_unique<CanvasHolder>();
-    renderer_->render(runtime_->stage(), canvas_->canvas.surface(), 1.0, 1.0);
+    return renderer_->render(runtime_->stage(), canvas_->canvas.surface(), 1.0, 1.0);
 }
 
 bool HeadlessPlatform::screenshot(const std::filesystem::path& file)

@@ -121,8 +121,10 @@ public:
     bool settleHttp(int maxMs);
     // Renders the stage at 480 x 800 and writes a PNG. Returns false on failure.
     bool screenshot(const std::filesystem::path& file);
-    // Renders one frame into the internal canvas (for benchmarks).
-    void renderFrame();
+    // Renders one frame into the internal canvas (for benchmarks); only what
+    // changed since the last one is drawn. Returns whether any pixel changed.
+    bool renderFrame();
+    Renderer& renderer() { return *renderer_; }
 
 private:
     Options options_;
