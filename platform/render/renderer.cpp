@@ -39,6 +39,7 @@ struct Renderer::Op {
     size_t end = 0;            // a span's closing operation
     std::shared_ptr<const void> keepAlive; // the source of an image: its address stays unique
     const Raster* raster = nullptr;        // the rasterised art an image draws, if it is one
+    const Raster* tiles = nullptr;         // whose tiles say where it is clear (also for a faded copy)
     cairo_pattern_t* pattern = nullptr;
     Matrix d;                  // image to device; a clip's user matrix
     Rect rect;                 // a clip's rectangle in its user units
@@ -251,19 +252,25 @@ struct Hasher {
     Hasher& add(const Matrix& m) { return add(m.a).add(m.b).add(m.c).add(m.d).add(m.tx).add(m.ty); }
 };
 
-// The premultiplied OVER of one pixel, rounded as pixman rounds.
+// The premultiplied OVER of one pixel, rounded as pixman rounds (two channels
+// at a time; premultiplied sources never carry past 255).
 inline uint32_t over(uint32_t s, uint32_t d)
 {
-    uint32_t a = s >> 24;
-    if (a == 0xFF) return s;
-    uint32_t inv = 255 - a, out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t t = ((d >> shift) & 0xFF) * inv + 0x80;
-        t = ((t >> 8) + t) >> 8;
-        t += (s >> shift) & 0xFF;
-        out |= std::min<uint32_t>(t, 255) << shift;
-    }
-    return out;
+    uint32_t inv = 255 - (s >> 24);
+    uint32_t rb = (d & 0x00FF00FFu) * inv + 0x00800080u;
+    rb = (((rb >> 8) & 0x00FF00FFu) + rb) >> 8 & 0x00FF00FFu;
+    uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+    ag = (((ag >> 8) & 0x00FF00FFu) + ag) & 0xFF00FF00u;
+    return s + (rb | ag);
+}
+
+// The first x at which `base + x * step` is at least `low` (step != 0 decides
+// the direction), for the span test of a turned image's rows.
+inline int64_t firstAtLeast(int64_t base, int64_t step, int64_t low)
+{
+    // smallest x with base + x*step >= low, for step > 0
+    int64_t num = low - base;
+    return num <= 0 ? -((-num) / step) : (num + step - 1) / step;
 }
 
 bool drawable(const DisplayObject& o) { return o.visible() && !o.drawnElsewhere() && o.alpha() > 0.0; }
@@ -478,6 +485,7 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
     op.hash = Hasher{}.add(context_.empty() ? 0 : context_.back()).add(static_cast<const void*>(source)).add(d)
                   .add(alpha).add(uint64_t(filter)).add(uint64_t(w)).add(uint64_t(h)).h;
     bool turned = std::abs(d.b) > kEps || std::abs(d.c) > kEps;
+    const Raster* tileSource = raster; // a faded copy is clear where its source is
     if (turned && alpha < 1.0) {
         if (cairo_pattern_t* faded = fadedPattern(pattern, alpha)) {
             pattern = faded;
@@ -488,6 +496,7 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
     op.pattern = pattern;
     op.keepAlive = std::move(keepAlive);
     op.raster = raster;
+    op.tiles = tileSource;
     op.turned = turned;
     op.d = d;
     op.filter = filter;
@@ -648,21 +657,30 @@ void Renderer::paintTiles(const Op& op, const PixelBox& box)
     if (area.empty()) return;
     const int T = Raster::kTile;
     const Raster& r = *op.raster;
-    bool any = false;
-    for (int ty = (area.y0 - oy) / T; ty <= (area.y1 - 1 - oy) / T; ++ty) {
-        int y0 = std::max(area.y0, oy + ty * T), y1 = std::min(area.y1, oy + ty * T + T);
-        int tx = (area.x0 - ox) / T, last = (area.x1 - 1 - ox) / T;
-        while (tx <= last) {
-            while (tx <= last && r.tile(tx, ty) == Raster::Clear) ++tx;
-            int first = tx;
-            while (tx <= last && r.tile(tx, ty) != Raster::Clear) ++tx;
-            if (tx == first) continue;
-            int x0 = std::max(area.x0, ox + first * T), x1 = std::min(area.x1, ox + tx * T);
-            cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
-            any = true;
+    // Two passes over the tiles: the mixed ones blended, the opaque ones copied
+    // (where every pixel is opaque a copy gives what a blend gives); clear ones
+    // are left out.
+    for (uint8_t pass : {Raster::Mixed, Raster::Opaque}) {
+        bool any = false;
+        for (int ty = (area.y0 - oy) / T; ty <= (area.y1 - 1 - oy) / T; ++ty) {
+            int y0 = std::max(area.y0, oy + ty * T), y1 = std::min(area.y1, oy + ty * T + T);
+            int tx = (area.x0 - ox) / T, last = (area.x1 - 1 - ox) / T;
+            while (tx <= last) {
+                while (tx <= last && r.tile(tx, ty) != pass) ++tx;
+                int first = tx;
+                while (tx <= last && r.tile(tx, ty) == pass) ++tx;
+                if (tx == first) continue;
+                int x0 = std::max(area.x0, ox + first * T), x1 = std::min(area.x1, ox + tx * T);
+                cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
+                any = true;
+            }
         }
+        if (!any) continue;
+        cairo_operator_t was = cairo_get_operator(cr_);
+        if (pass == Raster::Opaque) cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+        cairo_fill(cr_);
+        cairo_set_operator(cr_, was);
     }
-    if (any) cairo_fill(cr_);
 }
 
 void Renderer::paintTurned(const Op& op, const PixelBox& box)
@@ -685,18 +703,65 @@ void Renderer::paintTurned(const Op& op, const PixelBox& box)
     const double unit = double(int64_t(1) << kBits);
     Matrix inv = op.d.inverted();
     const int64_t stepX = std::llround(inv.a * unit), stepY = std::llround(inv.b * unit);
-    const int64_t w = int64_t(op.w) << kBits, h = int64_t(op.h) << kBits;
+    const int64_t w = int64_t(op.w) << kBits, h = int64_t(op.h) << kBits; // coordinates stay below these
+    // The x span of a row on which a coordinate base + x * step stays in [0, limit).
+    auto span = [](int64_t base, int64_t step, int64_t limit, int64_t& lo, int64_t& hi) {
+        if (step == 0) {
+            if (base < 0 || base >= limit) hi = lo; // the whole row misses
+            return;
+        }
+        int64_t a, b; // first x inside, first x past
+        if (step > 0) {
+            a = firstAtLeast(base, step, 0);
+            b = firstAtLeast(base, step, limit);
+        } else {
+            a = firstAtLeast(-base, -step, -limit + 1);
+            b = firstAtLeast(-base, -step, 1);
+        }
+        lo = std::max(lo, a);
+        hi = std::min(hi, b);
+    };
+    // Each row's source coordinates at x = 0 and its span inside the image.
+    struct Row {
+        int64_t baseX, baseY, lo, hi;
+    };
+    std::vector<Row> rows;
+    rows.reserve(size_t(area.y1 - area.y0));
     for (int y = area.y0; y < area.y1; ++y) {
-        const int64_t baseX = std::llround((inv.a * 0.5 + inv.c * (y + 0.5) + inv.tx) * unit);
-        const int64_t baseY = std::llround((inv.b * 0.5 + inv.d * (y + 0.5) + inv.ty) * unit);
-        uint32_t* row = reinterpret_cast<uint32_t*>(ddata + size_t(y) * size_t(dstride));
-        for (int x = area.x0; x < area.x1; ++x) {
-            int64_t fx = baseX + x * stepX, fy = baseY + x * stepY;
-            if (fx < 0 || fy < 0 || fx >= w || fy >= h) continue;
-            uint32_t s = reinterpret_cast<const uint32_t*>(sdata + size_t(fy >> kBits) * size_t(sstride))[fx >> kBits];
-            if (rgb) s |= 0xFF000000u;
-            else if ((s >> 24) == 0) continue;
-            row[x] = over(s, row[x]);
+        Row r{std::llround((inv.a * 0.5 + inv.c * (y + 0.5) + inv.tx) * unit),
+              std::llround((inv.b * 0.5 + inv.d * (y + 0.5) + inv.ty) * unit), area.x0, area.x1};
+        span(r.baseX, stepX, w, r.lo, r.hi);
+        span(r.baseY, stepY, h, r.lo, r.hi);
+        rows.push_back(r);
+    }
+    // Clear 16-pixel tiles of the source are skipped without reading it.
+    static_assert(Raster::kTile == 16, "the tile lookup shifts by 4");
+    const Raster* tiles = op.tiles;
+    // Blocks of 16 x 16 pixels keep the turned source reads close together.
+    constexpr int kBlock = 16;
+    for (int by = area.y0; by < area.y1; by += kBlock) {
+        int byEnd = std::min(area.y1, by + kBlock);
+        for (int bx = area.x0; bx < area.x1; bx += kBlock) {
+            int bxEnd = std::min(area.x1, bx + kBlock);
+            for (int y = by; y < byEnd; ++y) {
+                const Row& r = rows[size_t(y - area.y0)];
+                int64_t lo = std::max<int64_t>(r.lo, bx), hi = std::min<int64_t>(r.hi, bxEnd);
+                if (lo >= hi) continue;
+                uint32_t* row = reinterpret_cast<uint32_t*>(ddata + size_t(y) * size_t(dstride));
+                int64_t fx = r.baseX + lo * stepX, fy = r.baseY + lo * stepY;
+                for (int64_t x = lo; x < hi; ++x, fx += stepX, fy += stepY) {
+                    if (tiles && tiles->tile(int(fx >> (kBits + 4)), int(fy >> (kBits + 4))) == Raster::Clear) continue;
+                    uint32_t s =
+                        reinterpret_cast<const uint32_t*>(sdata + size_t(fy >> kBits) * size_t(sstride))[fx >> kBits];
+                    if (rgb) {
+                        row[x] = s | 0xFF000000u;
+                        continue;
+                    }
+                    uint32_t a = s >> 24;
+                    if (a == 0) continue;
+                    row[x] = a == 0xFF ? s : over(s, row[x]);
+                }
+            }
         }
     }
     cairo_surface_mark_dirty_rectangle(dst, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
