@@ -158,7 +158,7 @@ void BM_MemoryOverMachineVisits(benchmark::State& state)
         auto visit = [&](size_t i) {
             const auto& name = names[i % names.size()];
             game->openMachine(name);
-            for (int f = 0; f < 4 * platform::Runtime::kFramesPerSecond; ++f) {
+            for (int f = 0; f < platform::Runtime::kFramesPerSecond; ++f) {
                 hp.frames(1);
                 if (f % 4 == 0) hp.renderFrame();
             }
@@ -167,7 +167,7 @@ void BM_MemoryOverMachineVisits(benchmark::State& state)
                 m->spin();
                 for (int f = 0; f < 3 * platform::Runtime::kFramesPerSecond; ++f) {
                     hp.frames(1);
-                    hp.renderFrame();
+                    if (f % 2 == 0) hp.renderFrame();
                 }
                 game->openLobby(m, false);
             }

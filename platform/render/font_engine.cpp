@@ -86,6 +86,15 @@ std::string formatKey(const std::string& text, const TextFormat& f, double scale
 
 } // namespace
 
+namespace {
+size_t bytesOf(const TextImage& image)
+{
+    return image.surface ? size_t(cairo_image_surface_get_stride(image.surface)) *
+                               size_t(cairo_image_surface_get_height(image.surface))
+                         : 0;
+}
+} // namespace
+
 TextImage::~TextImage()
 {
     if (pattern != nullptr) cairo_pattern_destroy(pattern);
@@ -253,7 +262,10 @@ std::shared_ptr<const TextImage> FontEngine::rasterize(const std::string& text, 
 
     lru_.emplace_front(key, image);
     index_[key] = lru_.begin();
-    if (lru_.size() > kCacheCapacity) {
+    cachedBytes_ += bytesOf(*image);
+    // Bounded by count and by pixels: counting texts write a new text every frame.
+    while (lru_.size() > 1 && (lru_.size() > kCacheCapacity || cachedBytes_ > kCacheBytes)) {
+        cachedBytes_ -= bytesOf(*lru_.back().second);
         index_.erase(lru_.back().first);
         lru_.pop_back();
     }

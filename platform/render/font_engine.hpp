@@ -76,6 +76,7 @@ private:
     static constexpr int kSizeSteps = 8;
     static constexpr int kReferencePx = 64;
     static constexpr size_t kCacheCapacity = 1024;
+    static constexpr size_t kCacheBytes = size_t(3) << 20; // pixels of the cached texts
 
     TTF_Font* font(const std::string& name, int eighths, int outlinePx) const;
     // Whether the font's digits all measure alike, alone and beside ",", "." and "-".
@@ -92,6 +93,7 @@ private:
 
     using Entry = std::pair<std::string, std::shared_ptr<const TextImage>>;
     mutable std::list<Entry> lru_; // most recent first
+    mutable size_t cachedBytes_ = 0;
     mutable std::unordered_map<std::string, std::list<Entry>::iterator> index_;
 };
 
