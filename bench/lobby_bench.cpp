@@ -24,6 +24,7 @@ platform::HeadlessPlatform::Options benchOptions()
     platform::HeadlessPlatform::Options o;
     o.assetDir = QUENMARA_ASSET_DIR;
     o.dataDir = std::filesystem::temp_directory_path() / ("quenmara-bench-" + std::to_string(::getpid()));
+    o.assetsOnFirstUse = true; // as the game starts
     std::filesystem::remove_all(o.dataDir);
     return o;
 }

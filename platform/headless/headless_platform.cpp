@@ -53,7 +53,11 @@ HeadlessPlatform::HeadlessPlatform(Options options, std::shared_ptr<const AssetL
       admob_(options_.deviceId, options_.admobSupported)
 {
     if (!fonts_) fonts_ = std::make_shared<FontEngine>();
-    if (!assets_) assets_ = std::make_shared<AssetLibrary>(options_.assetDir, fonts_);
+    if (!assets_) {
+        assets_ = std::make_shared<AssetLibrary>(options_.assetDir, fonts_,
+                                                 options_.assetsOnFirstUse ? AssetLibrary::Loading::OnFirstUse
+                                                                           : AssetLibrary::Loading::AllAtStart);
+    }
     sounds_ = SoundLibrary::fromDirectory(options_.assetDir / "sounds");
     audio_ = std::make_unique<HeadlessAudio>(sounds_, log_);
     device_.architecture = options_.architecture;

@@ -87,6 +87,9 @@ public:
         // anywhere: a recording client keeps the requests).
         bool loopbackHttp = false;
         long httpTimeoutMs = 5000; // its overall timeout per request
+        // Read each asset descriptor on first use, as the game does, instead of
+        // all of them (and every problem in them) at start.
+        bool assetsOnFirstUse = false;
     };
 
     // Loads the asset library from `assetDir` unless one is given to share.

@@ -209,20 +209,6 @@ void classifyTiles(Renderer::Raster& r)
     }
 }
 
-// Whether every pixel of an ARGB32 image is opaque.
-bool opaque(cairo_surface_t* s)
-{
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) {
-            if ((row[x] >> 24) != 0xFF) return false;
-        }
-    }
-    return true;
-}
 
 PixelBox boxOf(const Rect& r)
 {
@@ -311,7 +297,10 @@ const Renderer::Raster* Renderer::rasterFor(const std::shared_ptr<const ArtSourc
             va->paint(cr, *fonts_);
             cairo_destroy(cr);
             cairo_surface_flush(img);
-            if (opaque(img)) {
+            r->surface = img;
+            classifyTiles(*r);
+            bool allOpaque = std::all_of(r->tiles.begin(), r->tiles.end(), [](uint8_t t) { return t == Raster::Opaque; });
+            if (allOpaque) {
                 // Same bytes, but pixman copies an opaque image without blending.
                 cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r->w, r->h);
                 cairo_surface_flush(rgb);
@@ -324,7 +313,6 @@ const Renderer::Raster* Renderer::rasterFor(const std::shared_ptr<const ArtSourc
             }
             r->surface = img;
             r->pattern = cairo_pattern_create_for_surface(img);
-            classifyTiles(*r);
             r->keep = std::shared_ptr<const void>(cairo_surface_reference(img),
                                                   [](const void* s) { cairo_surface_destroy((cairo_surface_t*)s); });
         }
