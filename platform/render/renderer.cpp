@@ -33,6 +33,7 @@ struct Renderer::Op {
     cairo_filter_t filter = CAIRO_FILTER_BILINEAR;
     bool opaqueCover = false;  // an opaque image at full strength, unturned: covers `inner`
     bool turned = false;
+    bool needsScratch = false;
     uint64_t hash = 0;
     PixelBox bounds;           // pixels it may touch (a span: its whole area)
     PixelBox inner;            // pixels it paints opaquely (opaqueCover)
@@ -355,9 +356,13 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
     else drawn_ = changedAreas();
     if (!drawn_.empty()) {
         cr_ = cairo_create(target);
-        for (const auto& box : drawn_) replay(box);
+        for (const auto& box : drawn_) drawArea(box);
         cairo_destroy(cr_);
         cr_ = nullptr;
+        for (auto*& sc : scratch_) {
+            if (sc) cairo_surface_destroy(sc);
+            sc = nullptr;
+        }
     }
     valid_ = true;
     std::swap(previous_, ops_);
@@ -486,6 +491,13 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
     op.raster = raster;
     op.tiles = tileSource;
     op.turned = turned;
+    // A scaled or turned composite steps its source coordinates from the corner
+    // of the area drawn, so its rounding depends on that area: such images are
+    // drawn whole into a scratch image first (the turned ones on no clip or
+    // group are drawn by paintTurned, which needs none).
+    op.needsScratch = !(std::abs(std::abs(d.a) - 1.0) < kEps && std::abs(std::abs(d.d) - 1.0) < kEps &&
+                        std::abs(d.b) < kEps && std::abs(d.c) < kEps) &&
+                      !(turned && filter == CAIRO_FILTER_NEAREST && context_.empty() && alpha >= 1.0);
     op.d = d;
     op.filter = filter;
     op.alpha = alpha;
@@ -755,7 +767,30 @@ void Renderer::paintTurned(const Op& op, const PixelBox& box)
     cairo_surface_mark_dirty_rectangle(dst, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
 }
 
-void Renderer::replay(const PixelBox& box)
+cairo_surface_t* Renderer::scratchFor(size_t k)
+{
+    if (scratch_.size() < ops_.size()) scratch_.resize(ops_.size(), nullptr);
+    if (scratch_[k]) return scratch_[k];
+    const Op& op = ops_[k];
+    int w = op.bounds.x1 - op.bounds.x0, h = op.bounds.y1 - op.bounds.y0;
+    cairo_surface_t* sc = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
+    cairo_t* c = cairo_create(sc);
+    cairo_translate(c, -op.bounds.x0, -op.bounds.y0);
+    Matrix toScratch = translate(-op.bounds.x0, -op.bounds.y0) * op.d;
+    cairo_matrix_t inv = toCairo(toScratch.inverted());
+    cairo_pattern_set_matrix(op.pattern, &inv);
+    cairo_pattern_set_filter(op.pattern, op.filter);
+    cairo_identity_matrix(c);
+    cairo_set_source(c, op.pattern);
+    if (op.paint == Op::Paint::WithAlpha) cairo_paint_with_alpha(c, op.alpha);
+    else cairo_paint(c);
+    cairo_destroy(c);
+    cairo_surface_flush(sc);
+    scratch_[k] = sc;
+    return sc;
+}
+
+void Renderer::drawArea(const PixelBox& box)
 {
     // Start at the last image that paints the whole area opaquely: nothing below it shows.
     size_t start = 0;
@@ -763,7 +798,7 @@ void Renderer::replay(const PixelBox& box)
     for (size_t k = 0; k < ops_.size(); ++k) {
         const Op& op = ops_[k];
         if (op.kind == Op::Kind::PushClip || op.kind == Op::Kind::PushGroup) {
-            k = op.end; // the closing operation; the loop steps past it
+            k = op.end; // only images outside clips and groups cover
             continue;
         }
         if (paintsOpaquely(op, box)) {
@@ -771,6 +806,11 @@ void Renderer::replay(const PixelBox& box)
             covered = true;
         }
     }
+    replay(box, start, covered);
+}
+
+void Renderer::replay(const PixelBox& box, size_t start, bool covered)
+{
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
     cairo_rectangle(cr_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
@@ -789,6 +829,18 @@ void Renderer::replay(const PixelBox& box)
             if (!op.bounds.intersects(box)) break;
             if (depth == 0 && op.turned && op.filter == CAIRO_FILTER_NEAREST && op.paint == Op::Paint::Bounded) {
                 paintTurned(op, box);
+                break;
+            }
+            if (op.needsScratch) {
+                // Drawn once a frame at its own origin and copied from there, so
+                // it comes out the same whatever area is drawn.
+                cairo_surface_t* sc = scratchFor(k);
+                cairo_identity_matrix(cr_);
+                cairo_set_source_surface(cr_, sc, op.bounds.x0, op.bounds.y0);
+                cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+                PixelBox a = op.bounds.clipped(box);
+                cairo_rectangle(cr_, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
+                cairo_fill(cr_);
                 break;
             }
             // The covering image replaces what is there: a copy, not a blend.

@@ -14,6 +14,7 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
+#include <algorithm>
 
 namespace platform {
 
@@ -113,7 +114,13 @@ private:
     void pushContext(uint64_t h);
     void popContext();
     // Playback of the recorded frame inside one device area.
-    void replay(const PixelBox& box);
+    // The scratch image of a scaled or turned image of this frame, drawn on first use.
+    cairo_surface_t* scratchFor(size_t k);
+    // Draws one device area anew, from the last image that covers it.
+    void drawArea(const PixelBox& box);
+    // Plays the recorded frame inside one area from operation `start`; `covered`:
+    // that operation paints the whole area opaquely (it is copied, nothing is cleared).
+    void replay(const PixelBox& box, size_t start, bool covered);
     // Whether an image operation paints every pixel of the area opaquely.
     bool paintsOpaquely(const Op& op, const PixelBox& box) const;
     // An unturned whole-pixel image, painted only where its tiles are not clear.
@@ -136,6 +143,7 @@ private:
     std::vector<uint64_t> context_;      // hashes of the enclosing clips and groups
     std::vector<PixelBox> clipBoxes_;    // device areas of the enclosing clips and groups
     std::vector<PixelBox> drawn_;
+    std::vector<cairo_surface_t*> scratch_; // by operation, for this frame only
     cairo_t* cr_ = nullptr;
     cairo_surface_t* lastTarget_ = nullptr;
     bool partial_ = true;
