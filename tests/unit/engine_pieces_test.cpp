@@ -414,6 +414,33 @@ TEST_F(HookTest, HooksComeInTheSpinsOrderAndTheEvaluationWaits)
     EXPECT_EQ(machine->stopPosition(3), 0.0);
 }
 
+// The pulse without overlays: no colour overlay, bgOverlay never touched, the
+// bulb only from 40 times the bet.
+class QuietPulseTest : public PieceTest {
+protected:
+    void tweak(machineDefinition& d) const override
+    {
+        d.presentation.colourOverlay = false;
+        d.presentation.overlayBlink = false;
+        d.presentation.resetOverlay = false;
+        d.presentation.bulbFromRatio = 40;
+    }
+};
+
+TEST_F(QuietPulseTest, AWinBelowFortyTimesPulsesWithoutOverlaysOrBulb)
+{
+    prepareFor({6, 3, 0});
+    clip("bgOverlay")->setAlpha(0.3);
+    queueSpin({6, 3, 0});
+    tap("spin_btn");
+    EXPECT_EQ(clip("bgOverlay")->alpha(), 0.3); // the spin start leaves it alone
+    frames(kFramesToEvaluation + 10);
+    EXPECT_TRUE(machine->presentation().shows(1));
+    EXPECT_EQ(child("colorOver"), nullptr);
+    EXPECT_FALSE(child("lightBulb")->visible()); // 10 times the bet
+    EXPECT_EQ(clip("bgOverlay")->alpha(), 0.3);
+}
+
 // ------------------------------------ count-up end order and badge limit
 
 // The level-boost offer first, and the new-machine badge up to level 85.
