@@ -4,7 +4,7 @@
 // spins a second with rendering off (a spin is about 1.75 s of game time at 60
 // frames a second); game5 within 1.3 times game1's time a spin; memory after
 // 300 rendered machine visits within 2 MiB of that after 30.
-#include "engine/machines.hpp"
+#include "machines/catalogue.hpp"
 #include "engine/reelMachine.hpp"
 #include "shell/Main.hpp"
 #include "tools/stats/simulate.hpp"
@@ -40,7 +40,7 @@ void BM_Game1FrameMidSpin(benchmark::State& state)
             return;
         }
         auto game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
-        engine::registerMachines(*game);
+        machines::registerMachines(*game);
         game->playerProfile.set("levelNumber", platform::StoreValue::number(75));
         hp.runtime().stage().addChild(game);
         hp.frames(4 * platform::Runtime::kFramesPerSecond);
@@ -143,12 +143,12 @@ void BM_MemoryOverMachineVisits(benchmark::State& state)
         platform::HeadlessPlatform hp(o);
         hp.log().setEcho(false);
         auto game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
-        engine::registerMachines(*game);
+        machines::registerMachines(*game);
         game->playerProfile.set("levelNumber", platform::StoreValue::number(125));
         hp.runtime().stage().addChild(game);
         hp.frames(4 * platform::Runtime::kFramesPerSecond);
         std::vector<std::string> names;
-        for (const auto& n : engine::machineNames()) {
+        for (const auto& n : machines::machineNames()) {
             if (hp.assets()->has(n)) names.push_back(n);
         }
         if (names.empty()) {

@@ -1,7 +1,7 @@
 // Partial redraw: a renderer that draws only what changed must leave exactly the
 // pixels of one that draws every frame whole — on small scenes that move, fade,
 // tint, reorder and hide things, and on the real lobby and machines mid-spin.
-#include "engine/machines.hpp"
+#include "machines/catalogue.hpp"
 #include "engine/reelMachine.hpp"
 #include "shell/Main.hpp"
 
@@ -161,7 +161,7 @@ TEST(PartialRedrawGame, LobbyAndMachinesMidSpinMatchWholeFrames)
         HeadlessPlatform hp(o);
         hp.log().setEcho(false);
         auto game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
-        engine::registerMachines(*game);
+        machines::registerMachines(*game);
         game->playerProfile.set("levelNumber", StoreValue::number(125));
         hp.runtime().stage().addChild(game);
         TwinRenderers twins(hp.fonts(), 480, 800);
@@ -173,7 +173,7 @@ TEST(PartialRedrawGame, LobbyAndMachinesMidSpinMatchWholeFrames)
             }
         };
         run(5 * Runtime::kFramesPerSecond, "lobby");
-        for (const auto& name : engine::machineNames()) {
+        for (const auto& name : machines::machineNames()) {
             if (!hp.assets()->has(name)) continue;
             game->openMachine(name);
             hp.frames(4 * Runtime::kFramesPerSecond); // past the splash cover

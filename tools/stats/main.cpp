@@ -5,7 +5,7 @@
 #include "tools/stats/markov.hpp"
 #include "tools/stats/simulate.hpp"
 
-#include "engine/machines.hpp"
+#include "machines/catalogue.hpp"
 
 #include "machines/classic/game19.hpp"
 
@@ -77,7 +77,8 @@ int main(int argc, char** argv)
         sim.run(spins);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const auto& t = sim.totals();
-        std::printf("%s, %lld seeded spins (seed %llu) at bet 50\n", machine.c_str(), spins, seed);
+        std::printf("%s, %lld seeded spins (seed %llu) at bet %lld\n", machine.c_str(), spins, seed,
+                    static_cast<long long>(sim.entryBet()));
         std::printf("  simulated: return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
                     100.0 * t.returnToPlayer(), 100.0 * t.hitFrequency(), 100.0 * t.suspenseShare());
         if (t.flatHits > 0) {
@@ -90,7 +91,7 @@ int main(int argc, char** argv)
         std::printf("  %.0f spins per second (%.1f frames a spin)\n", double(t.spins) / seconds,
                     double(t.frames) / double(t.spins));
         if (exact) {
-            auto def = engine::definitionOf(machine);
+            auto def = machines::definitionOf(machine);
             if (def) {
                 auto e = stats::exactFigures(*def, paymentsFor(machine));
                 std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
