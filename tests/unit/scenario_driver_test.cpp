@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -77,9 +78,18 @@ TEST_F(ScenarioDriverTest, ScreenshotsGoToTheirFolder)
 
 TEST_F(ScenarioDriverTest, ADelayedReplyNeverHoldsTheExit)
 {
+    scenario::Runner::Options o;
+    o.dataDir = root / "data";
+    o.assetDir = QUENMARA_ASSET_DIR;
+    o.fresh = true;
+    o.out = &printed;
+    auto runner = std::make_unique<scenario::Runner>(o);
+    std::istringstream in("setting score-service loopback\nserver rank 200 \"7\" 8000\nprofile score 20000\nstart\nframes 10\n");
+    EXPECT_EQ(runner->run(in), 0) << printed.str();
+    // The rank reply is held back for 8 s; the driver's exit does not wait for it.
     const auto start = std::chrono::steady_clock::now();
-    run("setting score-service loopback\nserver rank 200 \"7\" 8000\nprofile score 20000\nstart\nframes 10\n");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    runner.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 } // namespace
