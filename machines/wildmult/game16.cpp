@@ -1,6 +1,6 @@
 #include "machines/wildmult/game16.hpp"
 
-#include "machines/wildmult/wild_rules.hpp"
+#include "engine/pay_rules.hpp"
 
 namespace wildmult {
 
@@ -10,7 +10,7 @@ namespace {
 constexpr int kWild = 0;
 constexpr int kTimesThree = 4; // reel 2 only
 constexpr int kTimesFive = 9;  // reel 2 only
-const SymbolSet kMix{1, 2, 3};
+const std::vector<int> kMix{1, 2, 3};
 
 LineTest middleIs(int s)
 {
@@ -21,14 +21,15 @@ LineTest outerAre(int s)
 {
     return [s](const ReelLine& l) { return is(l.v[0], s) && is(l.v[2], s); };
 }
-LineTest outerIn(const SymbolSet& set)
+LineTest outerFrom(const std::vector<int>& set)
 {
     return [set](const ReelLine& l) { return isIn(l.v[0], set) && isIn(l.v[2], set); };
 }
-// Beside the 0 and reel 2's multiplier: `s`.
-LineTest zeroMultiplierAnd(int s)
+// Reel 2's multiplier `m` with the 0 and `s` on reels 1 and 3.
+PayRule zeroWith(int m, int s, double times)
 {
-    return [s](const ReelLine& l) { return l.count(s) == 1; };
+    return {"0, " + std::to_string(m) + ", " + std::to_string(s),
+            [m, s](const ReelLine& l) { return is(l.v[1], m) && l.count(s) == 1; }, times, 1, nullptr};
 }
 } // namespace
 
@@ -49,37 +50,35 @@ bool game16::suspenseTrigger(double a, double b)
 PayTable game16::payTable()
 {
     std::vector<PayGroup> groups;
-    groups.push_back({"three alike",
-                      [](const ReelLine& l) { return l.v[0] == l.v[1] && l.v[1] == l.v[2]; },
-                      {rule("7-7-7", countOf(7, 3), 10, 1), rule("1-1-1", countOf(1, 3), 7, 1),
-                       rule("2-2-2", countOf(2, 3), 5, 1), rule("3-3-3", countOf(3, 3), 3, 1)}});
-    // Three 0s are three alike above and pay nothing.
+    // Three 0s are three alike and pay nothing.
+    groups.push_back({"three alike", allAlike(),
+                      {threeOf(7, 10, 1), threeOf(1, 7, 1), threeOf(2, 5, 1), threeOf(3, 3, 1)}});
     groups.push_back({"two 0s", [](const ReelLine& l) { return l.count(kWild) >= 2; },
-                      {rule("0-4-0", middleIs(kTimesThree), 50, 1), rule("0-9-0", middleIs(kTimesFive), 200, 1),
-                       rule("two 0s and 7", restIs(kWild, 7), 160, 1), rule("two 0s and 1", restIs(kWild, 1), 112, 1),
-                       rule("two 0s and 2", restIs(kWild, 2), 80, 1), rule("two 0s and 3", restIs(kWild, 3), 48, 1)}});
-    groups.push_back(
-        {"one 0", countOf(kWild, 1),
-         {rule("0 with two 7s", pairBeside(kWild, 7), 40, 1), rule("0 with two 1s", pairBeside(kWild, 1), 28, 1),
-          rule("0 with two 2s", pairBeside(kWild, 2), 20, 1), rule("0 with two 3s", pairBeside(kWild, 3), 12, 1),
-          rule("0, 9, 7", [](const ReelLine& l) { return is(l.v[1], kTimesFive) && zeroMultiplierAnd(7)(l); }, 200, 1),
-          rule("0, 9, 1", [](const ReelLine& l) { return is(l.v[1], kTimesFive) && zeroMultiplierAnd(1)(l); }, 140, 1),
-          rule("0, 9, 2", [](const ReelLine& l) { return is(l.v[1], kTimesFive) && zeroMultiplierAnd(2)(l); }, 100, 1),
-          rule("0, 9, 3", [](const ReelLine& l) { return is(l.v[1], kTimesFive) && zeroMultiplierAnd(3)(l); }, 60, 1),
-          rule("0, 4, 7", [](const ReelLine& l) { return is(l.v[1], kTimesThree) && zeroMultiplierAnd(7)(l); }, 120, 1),
-          rule("0, 4, 1", [](const ReelLine& l) { return is(l.v[1], kTimesThree) && zeroMultiplierAnd(1)(l); }, 84, 1),
-          rule("0, 4, 2", [](const ReelLine& l) { return is(l.v[1], kTimesThree) && zeroMultiplierAnd(2)(l); }, 60, 1),
-          rule("0, 4, 3", [](const ReelLine& l) { return is(l.v[1], kTimesThree) && zeroMultiplierAnd(3)(l); }, 36, 1),
-          rule("0 with the mix", besideIn(kWild, kMix), 8, 1)}});
+                      {{"0-4-0", middleIs(kTimesThree), 50, 1, nullptr},
+                       {"0-9-0", middleIs(kTimesFive), 200, 1, nullptr},
+                       pairBeside(kWild, 7, 160, 1), pairBeside(kWild, 1, 112, 1), pairBeside(kWild, 2, 80, 1),
+                       pairBeside(kWild, 3, 48, 1)}});
+    groups.push_back({"one 0", countIs(kWild, 1),
+                      {besideOne(kWild, "0 with two 7s", bothAre(7), 40, 1),
+                       besideOne(kWild, "0 with two 1s", bothAre(1), 28, 1),
+                       besideOne(kWild, "0 with two 2s", bothAre(2), 20, 1),
+                       besideOne(kWild, "0 with two 3s", bothAre(3), 12, 1), zeroWith(kTimesFive, 7, 200),
+                       zeroWith(kTimesFive, 1, 140), zeroWith(kTimesFive, 2, 100), zeroWith(kTimesFive, 3, 60),
+                       zeroWith(kTimesThree, 7, 120), zeroWith(kTimesThree, 1, 84), zeroWith(kTimesThree, 2, 60),
+                       zeroWith(kTimesThree, 3, 36), besideOne(kWild, "0 with the mix", bothFrom(kMix), 8, 1)}});
     groups.push_back({"the 9", middleIs(kTimesFive),
-                      {rule("7-9-7", outerAre(7), 50, 1), rule("1-9-1", outerAre(1), 35, 1),
-                       rule("2-9-2", outerAre(2), 25, 1), rule("3-9-3", outerAre(3), 15, 1),
-                       rule("the mix with 9", outerIn(kMix), 10, 1)}});
+                      {{"7-9-7", outerAre(7), 50, 1, nullptr},
+                       {"1-9-1", outerAre(1), 35, 1, nullptr},
+                       {"2-9-2", outerAre(2), 25, 1, nullptr},
+                       {"3-9-3", outerAre(3), 15, 1, nullptr},
+                       {"the mix with 9", outerFrom(kMix), 10, 1, nullptr}}});
     groups.push_back({"the 4", middleIs(kTimesThree),
-                      {rule("7-4-7", outerAre(7), 30, 1), rule("1-4-1", outerAre(1), 21, 1),
-                       rule("2-4-2", outerAre(2), 15, 1), rule("3-4-3", outerAre(3), 9, 1),
-                       rule("the mix with 4", outerIn(kMix), 6, 1)}});
-    groups.push_back({"the mix", allIn(kMix), {rule("the mix", always(), 2, 1)}});
+                      {{"7-4-7", outerAre(7), 30, 1, nullptr},
+                       {"1-4-1", outerAre(1), 21, 1, nullptr},
+                       {"2-4-2", outerAre(2), 15, 1, nullptr},
+                       {"3-4-3", outerAre(3), 9, 1, nullptr},
+                       {"the mix with 4", outerFrom(kMix), 6, 1, nullptr}}});
+    groups.push_back({"the mix", [](const ReelLine& l) { return l.allIn({1, 2, 3}); }, {allFrom("the mix", kMix, 2, 1)}});
     return PayTable(std::move(groups));
 }
 
@@ -94,9 +93,19 @@ machineDefinition game16::definition()
     d.stripMaps = {outer, middle, outer};
     d.stripMapMoment = StripMapMoment::Evaluation;
     d.snap = SnapVariant::None;
+    ForcedStops forced;
+    forced.roll = ForcedStops::Roll::PerSpin;
+    forced.reels = {1, 2};
+    forced.stopList = {1, 2, 3, 7};
+    forced.forceBelow = 7.0;
+    forced.halfBelow = 3.0;
+    d.forcedStops = forced;
+    d.stopSounds.bigWinStop = {std::vector<double>{0, 11}, std::vector<double>{0, 4, 9, 11},
+                               std::vector<double>{0, 11}};
     d.suspense.trigger = &game16::suspenseTrigger;
     d.suspense.high = 75.0;
     d.suspense.low = 40.0;
+    d.suspense.target = SuspenseTarget::ReelTwoPosition;
     d.payTable = payTable();
     d.countUp = CountUpTable::fast();
     d.spinFinishesCountUp = true;
@@ -104,9 +113,8 @@ machineDefinition game16::definition()
     d.coinFlightLock = false;
     d.panelSlide = false;
     d.symbolFrameReset = 13;
+    d.spinSoundRule = SpinSoundRule::Cycle;
     d.spinSounds = {"spinSoundV1", "spinSoundV2", "spinSoundV3"};
-    d.lobbyButton = "diamond7sMachineBtn";
-    d.unlockLevel = 25;
     return d;
 }
 

@@ -1,6 +1,6 @@
 #include "machines/wildmult/game8.hpp"
 
-#include "machines/wildmult/wild_rules.hpp"
+#include "engine/pay_rules.hpp"
 
 namespace wildmult {
 
@@ -8,25 +8,21 @@ using namespace engine;
 
 namespace {
 constexpr int kWild = 0;
-const SymbolSet kOneSix{1, 6};
-const SymbolSet kOneThreeFourSix{1, 3, 4, 6};
-const SymbolSet kTwoSixSeven{2, 6, 7};
+const std::vector<int> kOneSix{1, 6};
+const std::vector<int> kOneThreeFourSix{1, 3, 4, 6};
+const std::vector<int> kTwoSixSeven{2, 6, 7};
 
-LineTest noWildAllIn(const SymbolSet& set)
+// The rule, numbered, with exactly `wilds` 0s on the line.
+PayRule numbered(int number, int wilds, PayRule r)
 {
-    return allIn(set); // a set without the 0
+    r.name = std::to_string(number) + ": " + r.name;
+    r.when = [wilds, test = std::move(r.when)](const ReelLine& l) { return l.count(kWild) == wilds && test(l); };
+    return r;
 }
-LineTest noWildCount(int s, int n)
+PayRule numbered(int number, PayRule r)
 {
-    return [s, n](const ReelLine& l) { return l.count(kWild) == 0 && l.count(s) == n; };
-}
-LineTest oneWildAnd(LineTest rest)
-{
-    return [rest = std::move(rest)](const ReelLine& l) { return l.count(kWild) == 1 && rest(l); };
-}
-LineTest twoWildsAnd(int s)
-{
-    return [s](const ReelLine& l) { return l.count(kWild) == 2 && l.count(s) == 1; };
+    r.name = std::to_string(number) + ": " + r.name;
+    return r;
 }
 } // namespace
 
@@ -45,40 +41,40 @@ bool game8::suspenseTrigger(double a, double b)
 
 PayTable game8::payTable()
 {
-    // One list, tried in order; the numbers are the rules' own.
+    // One list, tried in order, numbered as the pay chart numbers it.
     std::vector<PayRule> rules{
-        rule("1: three 2s", countOf(2, 3), 40, 2),
-        rule("2: three 6s", countOf(6, 3), 15, 2),
-        rule("3: three 7s", countOf(7, 3), 25, 2),
-        rule("4: three 3s", countOf(3, 3), 6, 4),
-        rule("5: three 4s", countOf(4, 3), 4, 4),
-        rule("6: three 1s", countOf(1, 3), 3, 4),
-        rule("7: three 5s", countOf(5, 3), 2, 1),
-        rule("8: three 0s", countOf(kWild, 3), 200, 3),
-        rule("9: 0-0-2", twoWildsAnd(2), 160, 7),
-        rule("10: 0-0-6", twoWildsAnd(6), 60, 7),
-        rule("11: 0-0-7", twoWildsAnd(7), 100, 7),
-        rule("12: 0-0-3", twoWildsAnd(3), 24, 8),
-        rule("13: 0-0-4", twoWildsAnd(4), 16, 8),
-        rule("14: 0-0-1", twoWildsAnd(1), 12, 8),
-        rule("15: 0-0-5", twoWildsAnd(5), 8, 1),
-        rule("16: 0 with two 2s", oneWildAnd(pairBeside(kWild, 2)), 80, 7),
-        rule("17: 0 with two 6s", oneWildAnd(pairBeside(kWild, 6)), 30, 7),
-        rule("18: 0 with two 7s", oneWildAnd(pairBeside(kWild, 7)), 50, 7),
-        rule("19: 0 with two 3s", oneWildAnd(pairBeside(kWild, 3)), 12, 8),
-        rule("20: 0 with two 4s", oneWildAnd(pairBeside(kWild, 4)), 8, 8),
-        rule("21: 0 with two 1s", oneWildAnd(pairBeside(kWild, 1)), 6, 8),
-        rule("22: 0 with two 5s", oneWildAnd(pairBeside(kWild, 5)), 4, 1),
-        rule("23: 0 with a 5", oneWildAnd(countOf(5, 1)), 2, 1, only({kWild, 5})),
-        rule("24: 0 with 1 and 6", oneWildAnd(besideIn(kWild, kOneSix)), 4, 8),
-        rule("25: 0 with 1, 3, 4, 6", oneWildAnd(besideIn(kWild, kOneThreeFourSix)), 1, 8),
-        // Twenty times, not twice the 8 of rule 29.
-        rule("26: 0 with 2, 6, 7", oneWildAnd(besideIn(kWild, kTwoSixSeven)), 20, 8),
-        rule("27: 1 and 6", noWildAllIn(kOneSix), 2, 1),
-        rule("28: 1, 3, 4, 6", noWildAllIn(kOneThreeFourSix), 0.5, 1),
-        rule("29: 2, 6, 7", noWildAllIn(kTwoSixSeven), 8, 1),
-        rule("30: two 5s", noWildCount(5, 2), 1, 1, only({5})),
-        rule("31: one 5", noWildCount(5, 1), 0.5, 1, only({5})),
+        numbered(1, threeOf(2, 40, 2)),
+        numbered(2, threeOf(6, 15, 2)),
+        numbered(3, threeOf(7, 25, 2)),
+        numbered(4, threeOf(3, 6, 4)),
+        numbered(5, threeOf(4, 4, 4)),
+        numbered(6, threeOf(1, 3, 4)),
+        numbered(7, threeOf(5, 2, 1)),
+        numbered(8, threeOf(kWild, 200, 3)),
+        numbered(9, 2, pairBeside(kWild, 2, 160, 7)),
+        numbered(10, 2, pairBeside(kWild, 6, 60, 7)),
+        numbered(11, 2, pairBeside(kWild, 7, 100, 7)),
+        numbered(12, 2, pairBeside(kWild, 3, 24, 8)),
+        numbered(13, 2, pairBeside(kWild, 4, 16, 8)),
+        numbered(14, 2, pairBeside(kWild, 1, 12, 8)),
+        numbered(15, 2, pairBeside(kWild, 5, 8, 1)),
+        numbered(16, 1, besideOne(kWild, "0 with two 2s", bothAre(2), 80, 7)),
+        numbered(17, 1, besideOne(kWild, "0 with two 6s", bothAre(6), 30, 7)),
+        numbered(18, 1, besideOne(kWild, "0 with two 7s", bothAre(7), 50, 7)),
+        numbered(19, 1, besideOne(kWild, "0 with two 3s", bothAre(3), 12, 8)),
+        numbered(20, 1, besideOne(kWild, "0 with two 4s", bothAre(4), 8, 8)),
+        numbered(21, 1, besideOne(kWild, "0 with two 1s", bothAre(1), 6, 8)),
+        numbered(22, 1, besideOne(kWild, "0 with two 5s", bothAre(5), 4, 1)),
+        numbered(23, 1, besideOne(kWild, "0 with a 5", eitherIs(5), 2, 1, only({kWild, 5}))),
+        numbered(24, 1, besideOne(kWild, "0 with 1 and 6", bothFrom(kOneSix), 4, 8)),
+        numbered(25, 1, besideOne(kWild, "0 with 1, 3, 4, 6", bothFrom(kOneThreeFourSix), 1, 8)),
+        // Twenty times the bet, not twice the 8 of rule 29.
+        numbered(26, 1, besideOne(kWild, "0 with 2, 6, 7", bothFrom(kTwoSixSeven), 20, 8)),
+        numbered(27, allFrom("1 and 6", kOneSix, 2, 1)),
+        numbered(28, allFrom("1, 3, 4, 6", kOneThreeFourSix, 0.5, 1)),
+        numbered(29, allFrom("2, 6, 7", kTwoSixSeven, 8, 1)),
+        numbered(30, 0, {"two 5s", countIs(5, 2), 1, 1, only({5})}),
+        numbered(31, 0, {"one 5", countIs(5, 1), 0.5, 1, only({5})}),
     };
     return PayTable({{"line", always(), std::move(rules)}});
 }
@@ -93,6 +89,7 @@ machineDefinition game8::definition()
     d.stripMaps = {map, map, map};
     d.stripMapMoment = StripMapMoment::ReelThreeStop;
     d.snap = SnapVariant::NearestHalf;
+    d.stopSounds.bigWinStop = {std::vector<double>{0, 11}, std::vector<double>{0, 11}, std::vector<double>{0, 11}};
     d.suspense.trigger = &game8::suspenseTrigger;
     d.suspense.high = 80.0;
     d.suspense.low = 40.0;
@@ -105,8 +102,6 @@ machineDefinition game8::definition()
     d.coinFlightLock = false;
     d.panelSlide = false;
     d.symbolFrameReset = 13;
-    d.lobbyButton = "twentyXMachineBtn";
-    d.unlockLevel = 30;
     return d;
 }
 

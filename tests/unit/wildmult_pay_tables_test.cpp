@@ -323,7 +323,7 @@ TEST(Game8, StripMapAndTrigger)
 {
     auto d = wildmult::game8::definition();
     EXPECT_EQ(d.geometry.maxSegments, 11);
-    EXPECT_EQ(d.snap, engine::SnapVariant::NearestHalf);
+    EXPECT_EQ(d.snap.variant, engine::SnapVariant::NearestHalf);
     const std::vector<int> expected{0, 1, 2, 3, 4, 5, 6, 7, 3, 4, 1};
     for (int p = 0; p < 11; ++p) EXPECT_EQ(d.stripMaps[0].symbolAt(p), expected[static_cast<size_t>(p)]);
     EXPECT_EQ(d.stripMaps[0].symbolAt(11), 0);

@@ -28,7 +28,16 @@ double valueAt(const engine::StripMap& map, int halfCells)
 ChainRules chainRulesOf(const engine::machineDefinition& def)
 {
     ChainRules r;
-    r.outcomeOnStopPosition = def.stripMapMoment == engine::StripMapMoment::Evaluation;
+    r.outcomeOnStopPosition = def.suspense.target == engine::SuspenseTarget::ReelTwoPosition;
+    if (def.forcedStops && def.forcedStops->roll == engine::ForcedStops::Roll::PerSpin) {
+        const auto& f = *def.forcedStops;
+        r.forcedChance = f.forceBelow / 10.0;
+        r.forcedHalfChance = f.halfBelow / 10.0;
+        for (int reel : f.reels) {
+            if (reel >= 1 && reel <= 3) r.forcedReels[static_cast<size_t>(reel - 1)] = true;
+        }
+        for (double e : f.stopList) r.forcedStops.push_back(static_cast<int>(e));
+    }
     return r;
 }
 

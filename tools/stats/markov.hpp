@@ -46,6 +46,7 @@ struct ChainRules {
     std::array<bool, 3> forcedReels{false, false, false};
     std::vector<int> forcedStops;
     double forcedHalfChance = 0.0;
+    // (Only the per-spin roll is modelled.)
     // The suspense outcome places reel 3 on reel 2's stop position (the strip
     // map applies only at the evaluation) rather than on its symbol number.
     bool outcomeOnStopPosition = false;
