@@ -342,6 +342,25 @@ TYPED_TEST(WildFamilyTest, RewardCoinLeavesTheControlsAlone)
     EXPECT_EQ(this->profileScore(), 16000);
 }
 
+// The engine's ladder: Bet Max with credits above 0 and below 50 keeps the rung.
+TYPED_TEST(WildFamilyTest, BetMaxBelowFiftyCreditsKeepsTheRung)
+{
+    auto& m = *this->machine;
+    EXPECT_EQ(m.betMoney, 50);
+    m.changeTheBet("betPlus");
+    EXPECT_EQ(m.betMoney, 100);
+    this->host->balance = 30;
+    m.changeTheBet("betMax_btn");
+    EXPECT_EQ(m.betMoney, 100);
+    EXPECT_EQ(this->text("bet"), "100");
+    this->host->balance = 0;
+    m.changeTheBet("betMax_btn");
+    EXPECT_EQ(m.betMoney, 50);
+    this->host->balance = 5000;
+    m.changeTheBet("betMax_btn");
+    EXPECT_EQ(m.betMoney, 5000);
+}
+
 TYPED_TEST(WildFamilyTest, TheTournamentPanelDoesNotSlide)
 {
     auto* panel = this->child("fakeTournyPage");
