@@ -74,7 +74,7 @@ SpinLines evaluateLines(const FiveLineReels& reels, const std::array<double, 3>&
         if (o.bulb) out.lightBulbNumber = *o.bulb;
         if (o.timesBet > 0.0) {
             out.timesBet += o.timesBet;
-            out.winLine.push_back({pl.line, o.flags, values.v});
+            out.winLine.push_back({pl.line, o.flags, values.v, o.timesBet});
         }
     }
     return out;

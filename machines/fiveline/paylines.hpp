@@ -67,6 +67,7 @@ struct WinLineRecord {
     int line = 0;
     engine::Highlight should{false, false, false};
     std::array<double, 3> animNo{};
+    double timesBet = 0.0; // the line's pay
 };
 
 // The evaluation of the five lines of one spin.

@@ -11,17 +11,14 @@
 // (the machine left) stops it for good.
 #include "machines/fiveline/paylines.hpp"
 
+#include "engine/reelMachine.hpp"
+#include "engine/win_presentation.hpp"
+
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace platform {
-class Clip;
-class Container;
-class Runtime;
-} // namespace platform
 
 namespace fiveline {
 
@@ -34,39 +31,37 @@ struct LineDisplayLayout {
                                         0xFF66FF, 0xFF6600, 0x33CC00, 0x00FFFF};
 };
 
-// The machine's children the display works on (any may be missing).
-struct LineDisplayParts {
-    std::array<std::shared_ptr<platform::Clip>, 3> winClips;
-    std::shared_ptr<platform::Clip> lightBulb, bgOverlay;
-    platform::Container* screen = nullptr; // where the colour overlay is laid
-};
-
-class WinningLineDisplay {
+// The display as the machine's win presentation. It reads the paying lines
+// the evaluation recorded and the reels' stop positions, and writes the
+// machine's `totalBeeps` and `colorOver`.
+class WinningLineDisplay : public engine::WinPresentation {
 public:
     static constexpr double kHoldSeconds = 0.5; // one pass of the hold; four passes make a step
     static constexpr int kHoldRepeats = 3;
 
-    WinningLineDisplay(platform::Runtime& rt, LineDisplayLayout layout) : rt_(rt), layout_(std::move(layout)) {}
-    void attach(LineDisplayParts parts) { parts_ = std::move(parts); }
+    WinningLineDisplay(engine::reelMachine& machine, FiveLineReels reels, LineDisplayLayout layout)
+        : m_(machine), reels_(std::move(reels)), layout_(std::move(layout))
+    {
+    }
 
+    // The evaluation's paying lines; the first step when there is one.
+    void start(const engine::WinShown& win) override;
     // Back to idle at a spin start: no pending step, overlay removed, clips
     // transparent on "empty" with their tint fading out in 0.1 s, bgOverlay opaque.
-    void reset();
-    // The evaluation's records; the first step when there is one.
-    void start(std::vector<WinLineRecord> records, engine::Highlight flags, int lightBulbNumber);
-    // One step of the display (`beepSymbols`).
-    void step();
-    // The hold's end: the next record, and its step (`cycleAnimation`).
-    void cycleAnimation();
+    void reset() override;
     // The machine has left: no step follows.
-    void leave();
+    void stop() override;
+    bool shows(int reel) const override;
+
+    // One step of the display (`beepSymbols`).
+    void beepSymbols();
+    // The hold's end: the next record, and its step.
+    void cycleAnimation();
 
     int animationVar() const { return animationVar_; }
-    int totalBeeps() const { return totalBeeps_; }
     int budget() const { return beepBudget(flags_); }
     bool showing() const { return live_; }
-    const std::vector<WinLineRecord>& winLine() const { return records_; }
-    const std::shared_ptr<platform::Clip>& colorOver() const { return colorOver_; }
+    const std::vector<WinLineRecord>& winLine() const { return winLine_; }
     // Called at every step with the index of the record on display (game15's debug line).
     std::function<void(int)> onStep;
 
@@ -74,18 +69,15 @@ private:
     void takeDown();
     void stopClips();
 
-    platform::Runtime& rt_;
+    engine::reelMachine& m_;
+    FiveLineReels reels_;
     LineDisplayLayout layout_;
-    LineDisplayParts parts_;
-    std::vector<WinLineRecord> records_;
+    std::vector<WinLineRecord> winLine_;
     engine::Highlight flags_{false, false, false};
-    int bulb_ = 1;
     int animationVar_ = -1;
-    int totalBeeps_ = 0;
     bool live_ = false;
-    // Bumped by every reset and leave: a hold started before then is stale.
+    // Bumped by every reset, take-down and stop: a hold started before then is stale.
     std::shared_ptr<int> generation_ = std::make_shared<int>(0);
-    std::shared_ptr<platform::Clip> colorOver_;
 };
 
 } // namespace fiveline
