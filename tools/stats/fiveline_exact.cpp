@@ -1,5 +1,8 @@
 #include "tools/stats/fiveline_exact.hpp"
 
+#include "machines/catalogue.hpp"
+#include "machines/fiveline/tables.hpp"
+
 #include <array>
 #include <cmath>
 
@@ -83,6 +86,24 @@ FiveLineFigures fiveLineExact(const fiveline::FiveLineReels& reels, const FiveLi
     out.forcedShare = chain.forcedChance;
     out.forcedHalfShare = chain.halfChance;
     return out;
+}
+
+std::optional<FiveLineFigures> fiveLineExactOf(const std::string& machine)
+{
+    std::optional<fiveline::FiveLineReels> reels;
+    if (machine == "game4") reels = fiveline::game4Reels();
+    if (machine == "game21") reels = fiveline::game21Reels();
+    if (machine == "game15") reels = fiveline::game15Reels();
+    auto def = machines::definitionOf(machine);
+    if (!reels || !def || !def->forcedStops) return std::nullopt;
+    FiveLineChain chain;
+    chain.maxSegments = def->geometry.maxSegments;
+    chain.commonRunCells = def->timing.commonRunCells;
+    chain.stopList.clear();
+    for (double e : def->forcedStops->stopList) chain.stopList.push_back(static_cast<int>(e));
+    chain.forcedChance = def->forcedStops->forceBelow / 10.0;
+    chain.halfChance = def->forcedStops->halfBelow / 10.0;
+    return fiveLineExact(*reels, chain);
 }
 
 } // namespace stats

@@ -7,6 +7,8 @@
 // weighted by the sum of the five line pays, gives the return to player.
 #include "machines/fiveline/paylines.hpp"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace stats {
@@ -28,5 +30,8 @@ struct FiveLineFigures {
 };
 
 FiveLineFigures fiveLineExact(const fiveline::FiveLineReels& reels, const FiveLineChain& chain);
+// The figures of a five-line machine by name (its definition's geometry and
+// forced stops, its strip maps and pay table); none for another machine.
+std::optional<FiveLineFigures> fiveLineExactOf(const std::string& machine);
 
 } // namespace stats
