@@ -78,7 +78,8 @@ int main(int argc, char** argv)
         sim.run(spins);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const auto& t = sim.totals();
-        std::printf("%s, %lld seeded spins (seed %llu) at bet 50\n", machine.c_str(), spins, seed);
+        std::printf("%s, %lld seeded spins (seed %llu) at bet %lld\n", machine.c_str(), spins, seed,
+                    static_cast<long long>(sim.entryBet()));
         std::printf("  simulated: return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
                     100.0 * t.returnToPlayer(), 100.0 * t.hitFrequency(), 100.0 * t.suspenseShare());
         if (t.flatHits > 0) {

@@ -59,6 +59,8 @@ public:
     void spinOnce();
     void run(int64_t spins);
     const SpinTotals& totals() const { return totals_; }
+    // The bet every spin takes (the machine's entry bet).
+    int64_t entryBet() const;
 
 private:
     // Where reel k's strip rests, as a stop position (-1 off the half grid).
