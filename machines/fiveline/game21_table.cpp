@@ -22,9 +22,9 @@ const std::vector<int> kGroupA{2, 6, 7, 12};
 const std::vector<int> kGroupB{1, 6};
 const std::vector<int> kGroupC{1, 3, 4, 6};
 
-bool wildOn(const ReelLine& l, size_t reel) { return among(l.v[reel], reel == 2 ? kWildsReel3 : kWilds); }
+bool wildOn(const ReelLine& l, size_t reel) { return isIn(l.v[reel], reel == 2 ? kWildsReel3 : kWilds); }
 
-int plainBulb(int s) { return among(s, kGroupA) ? 7 : 8; }
+int plainBulb(int s) { return isIn(s, kGroupA) ? 7 : 8; }
 
 // The line's factor: 2 for any 0, 3 for any 5, 4 for any 8, 25 for reel 3's 11.
 int factorOf(const ReelLine& l)
@@ -33,7 +33,7 @@ int factorOf(const ReelLine& l)
     if (l.count(0) > 0) f *= 2;
     if (l.count(5) > 0) f *= 3;
     if (l.count(8) > 0) f *= 4;
-    if (shows(l.v[2], 11)) f *= 25;
+    if (is(l.v[2], 11)) f *= 25;
     return f;
 }
 
@@ -55,12 +55,12 @@ std::vector<PayRule> pairOfWild(int w, int line)
     auto [firstOther, secondOther] = others.at(w);
     int square = w == 0 ? 4 : w == 5 ? 9 : 16;
     std::vector<PayRule> out;
-    out.push_back(rule(std::string("+").append(std::to_string(firstOther)), besideTwo(w, is(firstOther)), 5, 7));
-    out.push_back(rule(std::string("+").append(std::to_string(secondOther)), besideTwo(w, is(secondOther)), 5, 1));
+    out.push_back(rule(std::string("+").append(std::to_string(firstOther)), besideTwo(w, equals(firstOther)), 5, 7));
+    out.push_back(rule(std::string("+").append(std::to_string(secondOther)), besideTwo(w, equals(secondOther)), 5, 1));
     for (auto [s, v] : kPlain) {
-        out.push_back(rule(std::string("+").append(std::to_string(s)), besideTwo(w, is(s)), v * square, plainBulb(s)));
+        out.push_back(rule(std::string("+").append(std::to_string(s)), besideTwo(w, equals(s)), v * square, plainBulb(s)));
     }
-    auto eleven = [](const ReelLine& l) { return shows(l.v[2], 11); };
+    auto eleven = [](const ReelLine& l) { return is(l.v[2], 11); };
     if (w == 8) out.push_back(rule("+11", eleven, kTwoEightsElevens[line - 1], 3));
     else out.push_back(rule("+11", eleven, 5, 0));
     return out;
@@ -84,7 +84,7 @@ engine::PayTable game21Line(int line)
         for (auto [s, v] : kPlain) {
             auto when = [f, s = s](const ReelLine& l) {
                 auto p = plainReels(l);
-                return factorOf(l) == f && p.size() == 1 && shows(p[0], s);
+                return factorOf(l) == f && p.size() == 1 && is(p[0], s);
             };
             twoWilds.push_back(rule(std::to_string(s) + " x" + std::to_string(f), when, v * f, plainBulb(s)));
         }
@@ -98,19 +98,19 @@ engine::PayTable game21Line(int line)
             };
         };
         for (auto [s, v] : kPlain) {
-            oneWilds.push_back(rule("two " + std::to_string(s) + " x" + std::to_string(f), others(pairOf(s)), v * f,
+            oneWilds.push_back(rule("two " + std::to_string(s) + " x" + std::to_string(f), others(bothAre(s)), v * f,
                                     plainBulb(s)));
         }
-        oneWilds.push_back(rule("A x" + std::to_string(f), others(bothAmong(kGroupA)), 5.0 * f, 8));
-        oneWilds.push_back(rule("B x" + std::to_string(f), others(bothAmong(kGroupB)), 1.0 * f, 8));
-        oneWilds.push_back(rule("C x" + std::to_string(f), others(bothAmong(kGroupC)), 0.5 * f, 8));
+        oneWilds.push_back(rule("A x" + std::to_string(f), others(bothFrom(kGroupA)), 5.0 * f, 8));
+        oneWilds.push_back(rule("B x" + std::to_string(f), others(bothFrom(kGroupB)), 1.0 * f, 8));
+        oneWilds.push_back(rule("C x" + std::to_string(f), others(bothFrom(kGroupC)), 0.5 * f, 8));
     }
 
     return engine::PayTable({
-        {"three alike", allEqual(), threeAlike},
-        {"two 0s", exactly(0, 2), pairOfWild(0, line)},
-        {"two 5s", exactly(5, 2), pairOfWild(5, line)},
-        {"two 8s", exactly(8, 2), pairOfWild(8, line)},
+        {"three alike", allAlike(), threeAlike},
+        {"two 0s", countIs(0, 2), pairOfWild(0, line)},
+        {"two 5s", countIs(5, 2), pairOfWild(5, line)},
+        {"two 8s", countIs(8, 2), pairOfWild(8, line)},
         {"three wilds", allWild, {rule("three kinds", always(), 5, 7)}},
         {"two wilds", twoWild, twoWilds},
         {"one wild", oneWild, oneWilds},

@@ -26,21 +26,21 @@ engine::PayTable game4Line(int line)
     std::vector<PayRule> threeAlike, twoZeros, oneZero;
     for (const auto& p : plain) {
         threeAlike.push_back(rule("three " + std::to_string(p.s), three(p.s), p.value, p.bulbThree));
-        twoZeros.push_back(rule("two 0s + " + std::to_string(p.s), besideTwo(0, is(p.s)), 9 * p.value, p.bulbTwoZeros));
+        twoZeros.push_back(rule("two 0s + " + std::to_string(p.s), besideTwo(0, equals(p.s)), 9 * p.value, p.bulbTwoZeros));
         oneZero.push_back(
-            rule("0 + two " + std::to_string(p.s), besideOne(0, pairOf(p.s)), 3 * p.value, p.bulbOneZero));
+            rule("0 + two " + std::to_string(p.s), besideOne(0, bothAre(p.s)), 3 * p.value, p.bulbOneZero));
     }
     threeAlike.push_back(rule("three 0s", three(0), kThreeZeros[line - 1], 3));
     twoZeros.push_back(rule("two 0s + blank", besideTwo(0, isBlank()), 2, 5, only({0})));
-    oneZero.push_back(rule("0 + two of 1-5", besideOne(0, bothAmong(symbols)), 6, 8));
+    oneZero.push_back(rule("0 + two of 1-5", besideOne(0, bothFrom(symbols)), 6, 8));
     oneZero.push_back(rule("0 + blank", always(), 1, 5, only({0})));
 
     // Three blanks in a row match no group: every line that pays nothing clears its flags.
-    auto threeSymbols = [](const ReelLine& l) { return allEqual()(l) && !blank(l.v[0]); };
+    auto threeSymbols = [](const ReelLine& l) { return allAlike()(l) && !blank(l.v[0]); };
     return engine::PayTable({
         {"three alike", threeSymbols, threeAlike},
-        {"two 0s", exactly(0, 2), twoZeros},
-        {"one 0", exactly(0, 1), oneZero},
+        {"two 0s", countIs(0, 2), twoZeros},
+        {"one 0", countIs(0, 1), oneZero},
         {"no 0", allAmong(symbols), {rule("three of 1-5", always(), 2, 8)}},
     });
 }
