@@ -150,6 +150,23 @@ TEST_F(Game4Test, ARewardCoinFlyingAsASpinStartsIsCreditedApart)
     (void)balance;
 }
 
+TEST_F(Game4Test, DoublingAndTheMultiplierApplyOnceToTheSum)
+{
+    spinTo({0, 0, 0});
+    finishSpin();
+    prepareFor({0, 0, 0});
+    host->doubleTimer = true;
+    machine->singleMultiplier = true;
+    machine->singleMultiplierVal = 3;
+    queueSpin({0, 0, 0});
+    tap("spin_btn");
+    frames(kFramesToEvaluation);
+    // The five lines sum to 202 x 50; the sum is doubled, then tripled.
+    EXPECT_EQ(machine->winMoney, 202 * 50 * 2 * 3);
+    EXPECT_FALSE(machine->singleMultiplier);
+    EXPECT_EQ(display().winLine().size(), 4u);
+}
+
 TEST_F(Game15Test, ForcedStopsAndTheReadout)
 {
     SpinPlan plan;
