@@ -93,7 +93,7 @@ std::vector<std::pair<double, std::string>> logoCaptions(const Json& screen, con
 TEST(MachineTitles, EveryMachineScreenIsTitledAsItsLobbyCard)
 {
     std::vector<std::string> cards;
-    for (const auto& row : shell::kUnlockTable) cards.push_back(lobbyCaption(std::string(row.button)));
+    for (const auto& row : machines::catalogue()) cards.push_back(lobbyCaption(std::string(row.button)));
     int checked = 0;
     for (const auto& row : machines::catalogue()) {
         const std::string machine(row.className);
