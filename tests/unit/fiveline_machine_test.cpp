@@ -28,6 +28,7 @@ protected:
 
 using Game4Test = FiveLineTest<fiveline::game4>;
 using Game15Test = FiveLineTest<fiveline::game15>;
+using Game21Test = FiveLineTest<fiveline::game21>;
 
 TEST_F(Game4Test, FirstSpinLandsEveryReelOnAHalfStop)
 {
@@ -193,6 +194,28 @@ TEST_F(Game15Test, AllReelsOnTwoPayThirtyThreeAndLogTheLineOnDisplay)
     EXPECT_EQ(display().animationVar(), 1);
     EXPECT_EQ(clip("animation1")->y(), 521.15);
     EXPECT_EQ(clip("animation1")->currentLabel(), "animation3");
+}
+
+TEST_F(Game21Test, ALineFiveThatPaysNothingButKeepsItsFlagsGivesTwentyOneSteps)
+{
+    // 8, 2, 11 on the top row pays 2,000; line 5 reads 3, a blank and 11: one
+    // wild and no case, so it pays nothing and leaves all three flags set.
+    spinTo({8, 2, 11});
+    frames(kFramesToEvaluation);
+    EXPECT_EQ(machine->winMoney, 2000 * 50);
+    ASSERT_EQ(display().winLine().size(), 1u);
+    EXPECT_EQ(display().budget(), 21);
+    EXPECT_EQ(machine->lightBulbNumber, 7);
+    frames(60 * 41);
+    EXPECT_TRUE(display().showing());
+    EXPECT_EQ(machine->totalBeeps, 21);
+    EXPECT_TRUE(clip("lightBulb")->visible());
+    frames(60 * 2);
+    EXPECT_FALSE(display().showing());
+    EXPECT_FALSE(clip("lightBulb")->visible());
+    EXPECT_EQ(machine->totalBeeps, 22);
+    frames(60 * 4);
+    EXPECT_EQ(machine->totalBeeps, 22);
 }
 
 TEST(Game15Snap, ExactCellsStayOthersLoseATenth)
