@@ -7,6 +7,7 @@
 #include "machines/classic/game22.hpp"
 #include "machines/classic/game3.hpp"
 #include "machines/classic/game5.hpp"
+#include "machines/fiveline/machines.hpp"
 
 #include "machines/wildmult/game14.hpp"
 #include "machines/wildmult/game16.hpp"
@@ -37,9 +38,11 @@ const std::vector<CatalogueEntry>& catalogue()
         {"game20", "pinkDiamondMachineBtn", "openGameTwenty", "lockedOrUnlocked1", 35, &classic::game20::definition,
          &maker<classic::game20>},
         {"game9", "twoXThreeXFourXFiveXMachineBtn", "openGameNine", "lockedOrUnlocked16", 40},
-        {"game15", "twentyFiveCrazyMachineBtn", "openGameFifteen", "lockedOrUnlocked17", 50},
+        {"game15", "twentyFiveCrazyMachineBtn", "openGameFifteen", "lockedOrUnlocked17", 50, &fiveline::game15::definition,
+         &maker<fiveline::game15>},
         {"game11", "zeusMachineBtn", "openGameEleven", "lockedOrUnlocked11", 60},
-        {"game21", "twentyfiveX5LineMachineBtn", "openGameTwentyOne", "lockedOrUnlocked21", 70},
+        {"game21", "twentyfiveX5LineMachineBtn", "openGameTwentyOne", "lockedOrUnlocked21", 70,
+         &fiveline::game21::definition, &maker<fiveline::game21>},
         {"game1", "fiveXMachineBtn", "openGameOne", "lockedOrUnlocked6", 75, &engine::game1::definition,
          &maker<engine::game1>},
         {"game5", "gladiatorMachineBtn", "openGameFive", "lockedOrUnlocked5", 80, &classic::game5::definition,
@@ -48,7 +51,8 @@ const std::vector<CatalogueEntry>& catalogue()
          &maker<classic::game3>},
         {"game19", "wildRoseMachineBtn", "openGameNineteen", "lockedOrUnlocked18", 100, &classic::game19::definition,
          &maker<classic::game19>},
-        {"game4", "flaming7MachineBtn", "openGameFour", "lockedOrUnlocked4", 110},
+        {"game4", "flaming7MachineBtn", "openGameFour", "lockedOrUnlocked4", 110, &fiveline::game4::definition,
+         &maker<fiveline::game4>},
         {"game14", "fiftyXMachineBtn", "openGameFourteen", "lockedOrUnlocked14", 120, &wildmult::game14::definition,
          &maker<wildmult::game14>},
         {"game22", "closeSevenXMachineBtn", "openGameTwentyTwo", "lockedOrUnlocked22", 125,

@@ -2,6 +2,7 @@
 // return to player, the hit frequency and the share of suspense spins; for a
 // machine on the engine's own reels also the exact figures of the Markov chain
 // over stop positions, so the two can be compared.
+#include "tools/stats/fiveline_exact.hpp"
 #include "tools/stats/markov.hpp"
 #include "tools/stats/simulate.hpp"
 
@@ -90,7 +91,19 @@ int main(int argc, char** argv)
                     static_cast<long long>(t.totalBet), static_cast<long long>(t.offGrid));
         std::printf("  %.0f spins per second (%.1f frames a spin)\n", double(t.spins) / seconds,
                     double(t.frames) / double(t.spins));
-        if (exact) {
+        if (t.forcedSpins > 0) {
+            std::printf("  forced spins %.4f%% (their reels on half-stops %.4f%%); stops not where the strip rests %lld\n",
+                        100.0 * t.forcedShare(), 100.0 * t.forcedHalfShare(), static_cast<long long>(t.misread));
+        }
+        auto fiveLine = exact ? stats::fiveLineExactOf(machine) : std::nullopt;
+        if (fiveLine) {
+            const auto& e = *fiveLine;
+            std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, forced spins %.4f%%\n",
+                        100.0 * e.returnToPlayer, 100.0 * e.hitFrequency, 100.0 * e.forcedShare);
+            double sigma = std::sqrt(e.payoutVariance / double(t.spins));
+            std::printf("  (Markov chain over stop positions with the forced stops, five lines; one standard\n"
+                        "   error of the simulated return at this many spins: %.2f%%)\n", 100.0 * sigma);
+        } else if (exact) {
             auto def = machines::definitionOf(machine);
             if (def) {
                 auto e = stats::exactFigures(*def, paymentsFor(machine));

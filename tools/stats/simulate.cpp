@@ -6,6 +6,7 @@
 
 #include "platform/headless/headless_platform.hpp"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace stats {
@@ -61,6 +62,14 @@ void Simulator::spinOnce()
         if (!engine::onHalfGrid(v)) ++totals_.offGrid;
     }
     bool suspense = m.thirdSpin;
+    const auto& def = m.definition();
+    if (def.forcedStops && def.forcedStops->roll == engine::ForcedStops::Roll::PerSpin && !m.winSomething) {
+        ++totals_.forcedSpins;
+        for (int k : def.forcedStops->reels) {
+            ++totals_.forcedReels;
+            if (!engine::isWhole(m.stopPosition(k))) ++totals_.forcedHalfStops;
+        }
+    }
     while (m.phase() != Phase::Idle && frames < kMaxFramesPerSpin) {
         if (m.phase() == Phase::CountingUp) m.stopCount();
         platform_->frames(1);
@@ -69,6 +78,10 @@ void Simulator::spinOnce()
     // The empty count-up of a losing spin ends on the next frame.
     platform_->frames(1);
     ++frames;
+
+    for (int k = 1; k <= 3; ++k) {
+        if (restingPosition(k) != m.stopPosition(k)) ++totals_.misread;
+    }
 
     // A feature may pay the spin again after its count-up: the whole cycle's pay
     // is what reached the balance.
@@ -83,6 +96,21 @@ void Simulator::spinOnce()
     }
     totals_.suspense += suspense;
     totals_.frames += frames;
+}
+
+double Simulator::restingPosition(int k) const
+{
+    // A settled strip rests at anchor - p * cell height, modulo the strip length;
+    // counted in hundredths of a unit so the place itself carries no noise.
+    const auto& g = machine_->definition().geometry;
+    const int64_t cell = std::llround(g.cellHeight * 100.0);
+    const int64_t length = cell * g.maxSegments;
+    int64_t r = std::llround(g.anchor * 100.0) - std::llround(machine_->reelStrip(k)->y() * 100.0);
+    r %= length;
+    if (r < 0) r += length;
+    // In half cells when it is on the half grid; else a value no stop equals.
+    if ((2 * r) % cell != 0) return -1.0;
+    return static_cast<double>(2 * r / cell) / 2.0;
 }
 
 void Simulator::run(int64_t spins)
