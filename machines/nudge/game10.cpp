@@ -1,0 +1,93 @@
+#include "machines/nudge/game10.hpp"
+
+#include "machines/nudge/pay_rules.hpp"
+
+namespace nudge {
+
+using namespace engine;
+
+game10::game10(platform::Runtime& rt, std::unique_ptr<machineHost> host)
+    : reelMachine(rt, std::move(host), definition())
+{
+}
+
+StripMap game10::stripMap() { return StripMap({0, 1, 2, 3, 1, 3, 1, 7, 2, 2, 3, 3, 12}); }
+
+bool game10::suspenseTrigger(double a, double b)
+{
+    return isWhole(a) && isWhole(b) && isAny(a, {0, 7}) && isAny(b, {0, 7});
+}
+
+TintTable game10::tints() { return TintTable{{{10.0, 7.0, 0x0FF00000u}, {10.0, 4.0, 0x33CCFFu}}}; }
+
+PayTable game10::payTable()
+{
+    auto three = [](int s, double times, int bulb) {
+        return rule("three " + std::to_string(s), [s](const ReelLine& l) { return l.count(s) == 3; }, times, bulb);
+    };
+    auto twoZerosAnd = [](int x, double times, int bulb) {
+        return rule("0-0-" + std::to_string(x), [x](const ReelLine& l) {
+            auto o = l.others(0);
+            return is(is(o[0], 0) ? o[1] : o[0], x);
+        }, times, bulb);
+    };
+    auto oneZero = [](std::string name, auto test, double times, int bulb,
+                      std::function<Highlight(const ReelLine&)> h = nullptr) {
+        return rule(std::move(name), [test](const ReelLine& l) {
+            auto o = l.others(0);
+            return test(o[0], o[1]);
+        }, times, bulb, std::move(h));
+    };
+    auto both = [](int s) { return [s](double y, double z) { return is(y, s) && is(z, s); }; };
+
+    std::vector<PayGroup> groups;
+    groups.push_back({"three alike",
+                      [](const ReelLine& l) { return l.v[0] == l.v[1] && l.v[1] == l.v[2]; },
+                      {three(0, 1500, 2), three(7, 120, 4), three(1, 40, 4), three(2, 25, 3), three(3, 10, 3),
+                       three(12, 5, 3)}});
+    groups.push_back({"two 0s",
+                      [](const ReelLine& l) { return l.count(0) == 2; },
+                      {twoZerosAnd(7, 480, 1), twoZerosAnd(1, 160, 3), twoZerosAnd(2, 100, 7),
+                       twoZerosAnd(3, 40, 8), twoZerosAnd(12, 20, 8)}});
+    groups.push_back({"one 0",
+                      [](const ReelLine& l) { return l.count(0) == 1; },
+                      {oneZero("0 + 7 7", both(7), 240, 1), oneZero("0 + 1 1", both(1), 80, 5),
+                       oneZero("0 + 2 2", both(2), 50, 7), oneZero("0 + 3 3", both(3), 20, 8),
+                       oneZero("0 + 12 12", both(12), 10, 8),
+                       oneZero("0 + a 12", [](double y, double z) { return is(y, 12) || is(z, 12); }, 6, 1,
+                               only({0, 12})),
+                       oneZero("0 + mixed", mixedLow, 12, 3)}});
+    groups.push_back({"no 0",
+                      [](const ReelLine& l) { return l.count(0) == 0; },
+                      {rule("mixed", [](const ReelLine& l) { return l.allIn({1, 2, 3}); }, 3, 3),
+                       rule("two 12s", [](const ReelLine& l) { return l.count(12) == 2; }, 3, 8, only({12})),
+                       rule("one 12", [](const ReelLine& l) { return l.count(12) == 1; }, 1, 1, only({12}))}});
+    return PayTable(std::move(groups));
+}
+
+machineDefinition game10::definition()
+{
+    machineDefinition d;
+    d.className = "game10";
+    d.screen = "game10";
+    d.geometry = {13, 196.0, 345.0};
+    StripMap map = stripMap();
+    d.stripMaps = {map, map, map};
+    d.stripMapMoment = StripMapMoment::Evaluation;
+    d.snap = SnapVariant::NearestHalf;
+    d.suspense.trigger = &game10::suspenseTrigger;
+    d.suspense.high = 75.0;
+    d.suspense.low = 40.0;
+    d.tints = tints();
+    d.payTable = payTable();
+    d.countUp = CountUpTable::fast();
+    d.spinFinishesCountUp = false;
+    d.panelSlide = false;
+    d.levelBoostOffer = false;
+    d.newMachineBadgeLimit = 85;
+    d.lobbyButton = "double50XMachineBtn";
+    d.unlockLevel = 0;
+    return d;
+}
+
+} // namespace nudge

@@ -1,0 +1,30 @@
+#pragma once
+// game9: the reference nudge machine. Thirteen-cell strips of 196 units;
+// reels 1 and 2 may be forced onto half-stops, reels resting on a nudge
+// half-stop are nudged onto a symbol after reel 3's settle, and a reel 3 that
+// stops on its multiplier symbol 10 (x50, x100 with one 0) is held for one more
+// spin. Wins blink 36 / 24 / 12 times. Opens from level 40.
+#include "engine/reelMachine.hpp"
+
+#include <array>
+#include <string>
+
+namespace nudge {
+
+class game9 : public engine::reelMachine {
+public:
+    game9(platform::Runtime& rt, std::unique_ptr<engine::machineHost> host);
+    static engine::machineDefinition definition();
+    static std::array<engine::StripMap, 3> stripMaps();
+    static engine::PayTable payTable();
+    // On reels 1 and 2 after the strip map: both whole and each 0 or 7.
+    static bool suspenseTrigger(double a, double b);
+    static engine::TintTable tints();
+    // The `dummy` readout: reels 1 and 2's trigger classes joined by "----".
+    static std::string dummyText(double positionOne, double positionTwo);
+    // The pay rule that also ends reel 3's hold (0, 0 and 10).
+    static constexpr const char* kHoldEndingRule = "0-0-10";
+    const char* kindName() const override { return "game9"; }
+};
+
+} // namespace nudge
