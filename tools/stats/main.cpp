@@ -2,6 +2,7 @@
 // return to player, the hit frequency and the share of suspense spins; for a
 // machine on the engine's own reels also the exact figures of the Markov chain
 // over stop positions, so the two can be compared.
+#include "tools/stats/family_rules.hpp"
 #include "tools/stats/markov.hpp"
 #include "tools/stats/simulate.hpp"
 
@@ -77,7 +78,8 @@ int main(int argc, char** argv)
         sim.run(spins);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const auto& t = sim.totals();
-        std::printf("%s, %lld seeded spins (seed %llu) at bet 50\n", machine.c_str(), spins, seed);
+        std::printf("%s, %lld seeded spins (seed %llu) at bet %lld\n", machine.c_str(), spins, seed,
+                    static_cast<long long>(sim.bet()));
         std::printf("  simulated: return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
                     100.0 * t.returnToPlayer(), 100.0 * t.hitFrequency(), 100.0 * t.suspenseShare());
         if (t.flatHits > 0) {
@@ -91,7 +93,17 @@ int main(int argc, char** argv)
                     double(t.frames) / double(t.spins));
         if (exact) {
             auto def = engine::definitionOf(machine);
-            if (def) {
+            auto staged = def ? stats::stagedRulesFor(machine, sim.bet()) : std::nullopt;
+            if (staged) {
+                auto e = stats::stagedFigures(*def, *staged);
+                std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
+                            100.0 * e.returnToPlayer, 100.0 * e.hitFrequency, 100.0 * e.suspenseShare);
+                if (e.heldShare > 0) std::printf("  exact:     reel 3 held on %.4f%% of spins\n", 100.0 * e.heldShare);
+                double sigma = std::sqrt(e.payoutVariance / double(t.spins));
+                std::printf("  (Markov chain over stop positions after placements and nudges, %d iterations;\n"
+                            "   one standard error of the simulated return at this many spins: %.2f%%)\n",
+                            e.iterations, 100.0 * sigma);
+            } else if (def) {
                 auto e = stats::exactFigures(*def, paymentsFor(machine));
                 std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
                             100.0 * e.returnToPlayer, 100.0 * e.hitFrequency, 100.0 * e.suspenseShare);

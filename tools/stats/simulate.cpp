@@ -85,6 +85,8 @@ void Simulator::spinOnce()
     totals_.frames += frames;
 }
 
+int64_t Simulator::bet() const { return machine_->betMoney; }
+
 void Simulator::run(int64_t spins)
 {
     for (int64_t i = 0; i < spins; ++i) spinOnce();

@@ -50,6 +50,8 @@ public:
     void spinOnce();
     void run(int64_t spins);
     const SpinTotals& totals() const { return totals_; }
+    // The bet every spin takes (the machine's entry bet).
+    int64_t bet() const;
 
 private:
     std::unique_ptr<platform::HeadlessPlatform> platform_;
