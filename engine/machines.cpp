@@ -8,9 +8,13 @@
 #include "machines/classic/game3.hpp"
 #include "machines/classic/game5.hpp"
 
+#include "machines/nudge/game10.hpp"
+#include "machines/nudge/game11.hpp"
+#include "machines/nudge/game9.hpp"
+
 namespace engine {
 
-std::vector<std::string> machineNames() { return {"game1", "game22", "game3", "game20", "game5", "game19"}; }
+std::vector<std::string> machineNames() { return {"game1", "game22", "game3", "game20", "game5", "game19", "game9"}; }
 
 std::optional<machineDefinition> definitionOf(const std::string& name)
 {
@@ -20,6 +24,7 @@ std::optional<machineDefinition> definitionOf(const std::string& name)
     if (name == "game20") return classic::game20::definition();
     if (name == "game5") return classic::game5::definition();
     if (name == "game19") return classic::game19::definition();
+    if (name == "game9") return nudge::game9::definition();
     return std::nullopt;
 }
 
@@ -32,6 +37,7 @@ std::shared_ptr<reelMachine> makeMachine(const std::string& name, platform::Runt
     if (name == "game20") return reelMachine::make<classic::game20>(rt, std::move(host));
     if (name == "game5") return reelMachine::make<classic::game5>(rt, std::move(host));
     if (name == "game19") return reelMachine::make<classic::game19>(rt, std::move(host));
+    if (name == "game9") return reelMachine::make<nudge::game9>(rt, std::move(host));
     return nullptr;
 }
 

@@ -2,6 +2,11 @@
 
 #include "machines/nudge/nudge_rules.hpp"
 #include "machines/nudge/pay_rules.hpp"
+#include "machines/nudge/reel_stops.hpp"
+#include "machines/nudge/blink_presentation.hpp"
+
+#include "platform/audio.hpp"
+#include "platform/runtime.hpp"
 
 namespace nudge {
 
@@ -9,6 +14,137 @@ using namespace engine;
 
 game9::game9(platform::Runtime& rt, std::unique_ptr<machineHost> host) : reelMachine(rt, std::move(host), definition())
 {
+    freeze_ = std::dynamic_pointer_cast<platform::Clip>(findShared("freeze"));
+}
+
+void game9::showFreeze(bool held)
+{
+    if (!freeze_) return;
+    freeze_->setVisible(held);
+    if (held) freeze_->gotoAndPlay(2);
+    else freeze_->gotoAndStop(1);
+}
+
+void game9::meOnStageNow()
+{
+    reelMachine::meOnStageNow();
+    showFreeze(false);
+}
+
+void game9::meNotOnStageNow()
+{
+    reelMachine::meNotOnStageNow();
+    // The presentation ends with the visit; a spin still to be evaluated is paid off screen.
+    endPresentation(rt_, animation_);
+}
+
+void game9::moveReels()
+{
+    if (!reel3ReSpin) showFreeze(false);
+    int phaseBefore = totalReelSpinInOne;
+    reelMachine::moveReels();
+    if (reel3ReSpin) holdReelThree(rt_, strip_[2], blurStrip_[2], def_.timing, phaseBefore == 0, keep(),
+                                   [this] { moveReels(); }, [this] { scrollFinished(*strip_[2]); });
+}
+
+void game9::scrollFinished(platform::DisplayObject& strip)
+{
+    int k = reelOf(strip);
+    if (k == 0) return;
+    const auto& g = def_.geometry;
+    double p = ontoStrip(readStop(strip.y(), ref_->y(), g, def_.snap), g.maxSegments);
+    if (k < 3) {
+        p = forceHalfStop(strip, p, g, rt_.random());
+        reelValue(k) = p;
+        playSound(p == 0.0 ? "bigWinStop" : "reelStopSound");
+        reelMachine::shakeTween(strip);
+        return;
+    }
+    if (thirdReelAnimation_) {
+        thirdReelAnimation_->setAlpha(0.0);
+        thirdReelAnimation_->gotoAndStop(1);
+    }
+    if (thirdSpin) {
+        p = suspenseOutcome(*strip_[2], p, numTwo, g, def_.suspense.outcome(100.0 * draw()));
+    } else if (!reel3ReSpin) {
+        placeOn(*strip_[2], p, g);
+        placeOn(*blurStrip_[2], p, g);
+    }
+    numThree = p;
+    if (auto* dummy = find<platform::TextField>("dummy")) dummy->setText(dummyText(numOne, numTwo));
+    const auto& m = def_.stripMaps;
+    if (!thirdSpin && !reel3ReSpin && def_.suspense.trigger(m[0].apply(numOne), m[1].apply(numTwo))) {
+        thirdSpin = true;
+        moveReel3();
+        return;
+    }
+    if (spinSoundChannel) spinSoundChannel->stop();
+    playSound(numThree == 0.0 || numThree == 10.0 ? "bigWinStop" : "reelStopSound");
+    shakeTween(strip);
+}
+
+void game9::shakeTween(platform::DisplayObject& strip)
+{
+    // A held reel 3 does not bounce: its stop ends at once.
+    if (reel3ReSpin && reelOf(strip) == 3) {
+        shakeFinished(strip);
+        return;
+    }
+    reelMachine::shakeTween(strip);
+}
+
+void game9::shakeFinished(platform::DisplayObject& strip)
+{
+    if (reelOf(strip) == 3) runNudgeStep();
+}
+
+void game9::runNudgeStep()
+{
+    const auto& g = def_.geometry;
+    nudge_.run(rt_, strip_, g.cellHeight, {&numOne, &numTwo, &numThree}, [this] { spinTimerListener(); },
+               weak_from_this());
+    for (int k = 1; k <= 3; ++k) frameNumber(k) = labelNumber(k, reelValue(k), g.maxSegments, true);
+    // The hold: reel 3 on its 10 holds the next spin; a held spin releases it.
+    if (numThree == 10.0 && !reel3ReSpin) {
+        reel3ReSpin = true;
+        showFreeze(true);
+    } else if (reel3ReSpin) {
+        reel3ReSpin = false;
+        showFreeze(false);
+    }
+}
+
+void game9::spinTimerListener()
+{
+    for (int k = 1; k <= 3; ++k) shouldAnimate(k) = true;
+    if (!hasLeft()) showWinClips();
+    for (int k = 1; k <= 3; ++k) reelValue(k) = def_.stripMaps[k - 1].apply(reelValue(k));
+    PayResult r = def_.payTable.evaluate(ReelLine{{numOne, numTwo, numThree}});
+    if (r.rule == kHoldEndingRule) reel3ReSpin = false;
+    int64_t win = applyPayTable();
+    for (auto& b : blurStrip_) b->setAlpha(0.0);
+    evaluationTail(win);
+}
+
+void game9::beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
+                        double overlayLevel)
+{
+    if (hasLeft()) return;
+    BlinkParts parts;
+    for (size_t i = 0; i < 3; ++i) {
+        parts.windows[i] = window_[i];
+        parts.blurStrips[i] = blurStrip_[i];
+        parts.winClips[i] = animation_[i];
+        parts.glazes[i] = glaze_[i];
+    }
+    parts.bgOverlay = bgOverlay_;
+    parts.lightBulb = lightBulb_;
+    parts.colorOver = &colorOver;
+    parts.makeColourOverlay = [this] { return layColourOverlay(rt_, *this, def_.presentation); };
+    BlinkState state{{oneShouldAnimate, twoShouldAnimate, threeShouldAnimate}, &totalBeeps, lightBulbNumber,
+                     winRatio_};
+    blinkStep(rt_, parts, BlinkOptions{}, state, reel, overlayLevel,
+              [=, this] { beepSymbols(reel, xGrown, xRest, restScale, grownScale, overlayLevel); }, keep());
 }
 
 std::array<StripMap, 3> game9::stripMaps()

@@ -6,6 +6,8 @@
 // spin. Wins blink 36 / 24 / 12 times. Opens from level 40.
 #include "engine/reelMachine.hpp"
 
+#include "machines/nudge/nudge_step.hpp"
+
 #include <array>
 #include <string>
 
@@ -25,6 +27,27 @@ public:
     // The pay rule that also ends reel 3's hold (0, 0 and 10).
     static constexpr const char* kHoldEndingRule = "0-0-10";
     const char* kindName() const override { return "game9"; }
+
+    void meOnStageNow() override;
+    void meNotOnStageNow() override;
+    void moveReels() override;
+    void scrollFinished(platform::DisplayObject& strip) override;
+    void shakeTween(platform::DisplayObject& strip) override;
+    void shakeFinished(platform::DisplayObject& strip) override;
+    void beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
+                     double overlayLevel) override;
+    // The delayed evaluation (the evaluation timer's handler).
+    void spinTimerListener();
+    const NudgeStep& nudgeStep() const { return nudge_; }
+
+    // Reel 3 is held for the next spin: it neither travels nor settles.
+    bool reel3ReSpin = false;
+
+private:
+    void runNudgeStep();
+    void showFreeze(bool held);
+    NudgeStep nudge_;
+    std::shared_ptr<platform::Clip> freeze_;
 };
 
 } // namespace nudge
