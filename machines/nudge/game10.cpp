@@ -85,8 +85,6 @@ machineDefinition game10::definition()
     d.panelSlide = false;
     d.levelBoostOffer = false;
     d.newMachineBadgeLimit = 85;
-    d.lobbyButton = "double50XMachineBtn";
-    d.unlockLevel = 0;
     return d;
 }
 

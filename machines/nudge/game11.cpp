@@ -92,8 +92,6 @@ machineDefinition game11::definition()
     d.losingSpinCountsUp = false;
     d.coinFlightLock = false;
     d.panelSlide = false;
-    d.lobbyButton = "zeusMachineBtn";
-    d.unlockLevel = 60;
     return d;
 }
 

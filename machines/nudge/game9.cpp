@@ -2,8 +2,8 @@
 
 #include "machines/nudge/nudge_rules.hpp"
 #include "machines/nudge/pay_rules.hpp"
-#include "machines/nudge/reel_stops.hpp"
 #include "machines/nudge/blink_presentation.hpp"
+#include "machines/nudge/colour_overlay.hpp"
 
 #include "platform/audio.hpp"
 #include "platform/runtime.hpp"
@@ -31,79 +31,32 @@ void game9::meOnStageNow()
     showFreeze(false);
 }
 
-void game9::meNotOnStageNow()
-{
-    reelMachine::meNotOnStageNow();
-    // The presentation ends with the visit; a spin still to be evaluated is paid off screen.
-    endPresentation(rt_, animation_);
-}
-
 void game9::moveReels()
 {
+    // At a spin start that is not held, the hold clip goes.
     if (!reel3ReSpin) showFreeze(false);
-    int phaseBefore = totalReelSpinInOne;
     reelMachine::moveReels();
-    if (reel3ReSpin) holdReelThree(rt_, strip_[2], blurStrip_[2], def_.timing, phaseBefore == 0, keep(),
-                                   [this] { moveReels(); }, [this] { scrollFinished(*strip_[2]); });
 }
 
-void game9::scrollFinished(platform::DisplayObject& strip)
+void game9::moveReel3()
 {
-    int k = reelOf(strip);
-    if (k == 0) return;
-    const auto& g = def_.geometry;
-    double p = ontoStrip(readStop(strip.y(), ref_->y(), g, def_.snap), g.maxSegments);
-    if (k < 3) {
-        p = forceHalfStop(strip, p, g, rt_.random());
-        reelValue(k) = p;
-        playSound(p == 0.0 ? "bigWinStop" : "reelStopSound");
-        reelMachine::shakeTween(strip);
-        return;
-    }
-    if (thirdReelAnimation_) {
-        thirdReelAnimation_->setAlpha(0.0);
-        thirdReelAnimation_->gotoAndStop(1);
-    }
-    if (thirdSpin) {
-        p = suspenseOutcome(*strip_[2], p, numTwo, g, def_.suspense.outcome(100.0 * draw()));
-    } else if (!reel3ReSpin) {
-        placeOn(*strip_[2], p, g);
-        placeOn(*blurStrip_[2], p, g);
-    }
-    numThree = p;
     if (auto* dummy = find<platform::TextField>("dummy")) dummy->setText(dummyText(numOne, numTwo));
-    const auto& m = def_.stripMaps;
-    if (!thirdSpin && !reel3ReSpin && def_.suspense.trigger(m[0].apply(numOne), m[1].apply(numTwo))) {
-        thirdSpin = true;
-        moveReel3();
-        return;
-    }
-    if (spinSoundChannel) spinSoundChannel->stop();
-    playSound(numThree == 0.0 || numThree == 10.0 ? "bigWinStop" : "reelStopSound");
-    shakeTween(strip);
+    reelMachine::moveReel3();
 }
 
-void game9::shakeTween(platform::DisplayObject& strip)
+void game9::reelStopped(int reel)
 {
-    // A held reel 3 does not bounce: its stop ends at once.
-    if (reel3ReSpin && reelOf(strip) == 3) {
-        shakeFinished(strip);
-        return;
-    }
-    reelMachine::shakeTween(strip);
+    if (reel != 3) return;
+    if (auto* dummy = find<platform::TextField>("dummy")) dummy->setText(dummyText(numOne, numTwo));
+    // A held reel 3 stops on its 10 without being read again.
+    if (reel3ReSpin) playSound("bigWinStop");
 }
 
-void game9::shakeFinished(platform::DisplayObject& strip)
+bool game9::reelSettled(int reel)
 {
-    if (reelOf(strip) == 3) runNudgeStep();
-}
-
-void game9::runNudgeStep()
-{
-    const auto& g = def_.geometry;
-    nudge_.run(rt_, strip_, g.cellHeight, {&numOne, &numTwo, &numThree}, [this] { spinTimerListener(); },
+    if (reel != 3) return true;
+    nudge_.run(rt_, strip_, def_.geometry.cellHeight, {&numOne, &numTwo, &numThree}, [this] { spinTimerListener(); },
                weak_from_this());
-    for (int k = 1; k <= 3; ++k) frameNumber(k) = labelNumber(k, reelValue(k), g.maxSegments, true);
     // The hold: reel 3 on its 10 holds the next spin; a held spin releases it.
     if (numThree == 10.0 && !reel3ReSpin) {
         reel3ReSpin = true;
@@ -112,18 +65,14 @@ void game9::runNudgeStep()
         reel3ReSpin = false;
         showFreeze(false);
     }
+    return false;
 }
 
 void game9::spinTimerListener()
 {
-    for (int k = 1; k <= 3; ++k) shouldAnimate(k) = true;
-    if (!hasLeft()) showWinClips();
-    for (int k = 1; k <= 3; ++k) reelValue(k) = def_.stripMaps[k - 1].apply(reelValue(k));
-    PayResult r = def_.payTable.evaluate(ReelLine{{numOne, numTwo, numThree}});
-    if (r.rule == kHoldEndingRule) reel3ReSpin = false;
-    int64_t win = applyPayTable();
-    for (auto& b : blurStrip_) b->setAlpha(0.0);
-    evaluationTail(win);
+    evaluate();
+    // 0-0-10 ends the hold its own nudge step began.
+    if (numOne == 0.0 && numTwo == 0.0 && numThree == 10.0) reel3ReSpin = false;
 }
 
 void game9::beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
@@ -216,7 +165,7 @@ PayTable game9::payTable()
                        three(12, 3, 3)}});
     groups.push_back({"two 0s",
                       [](const ReelLine& l) { return l.count(0) == 2; },
-                      {rule(kHoldEndingRule,
+                      {rule("0-0-10",
                             [](const ReelLine& l) { return is(l.v[0], 0) && is(l.v[1], 0) && is(l.v[2], 10); }, 300,
                             1),
                        twoZerosAnd(7, 120, 1), twoZerosAnd(1, 40, 3), twoZerosAnd(2, 32, 7), twoZerosAnd(3, 24, 8),
@@ -253,17 +202,28 @@ machineDefinition game9::definition()
     d.geometry = {13, 196.0, 385.0};
     d.stripMaps = stripMaps();
     d.stripMapMoment = StripMapMoment::Evaluation;
+    d.winClipLabels = WinClipLabels::StopPosition;
+    d.labelRemap[0] = {{10, 5}};
+    d.labelRemap[1] = {{10, 5}};
     d.snap = SnapVariant::NearestHalf;
+    ForcedStops halfStops;
+    halfStops.roll = ForcedStops::Roll::PerReel;
+    halfStops.reels = {1, 2};
+    halfStops.stopList.assign(kForcedHalfStops.begin(), kForcedHalfStops.end());
+    halfStops.perReelAbove = 5.0;
+    halfStops.moveBlur = false;
+    d.forcedStops = halfStops;
+    d.stopSounds.bigWinStop = {{{0}, {0}, {0, 10}}};
+    d.suspense.target = SuspenseTarget::ReelTwoPosition;
     d.suspense.trigger = &game9::suspenseTrigger;
     d.suspense.high = 75.0;
     d.suspense.low = 40.0;
     d.tints = tints();
     d.payTable = payTable();
     d.countUp = CountUpTable::fast();
+    d.countUpEnd = CountUpEndOrder::OfferFirst;
     d.panelSlide = false;
     d.newMachineBadgeLimit = 85;
-    d.lobbyButton = "twoXThreeXFourXFiveXMachineBtn";
-    d.unlockLevel = 40;
     return d;
 }
 

@@ -24,16 +24,11 @@ public:
     static engine::TintTable tints();
     // The `dummy` readout: reels 1 and 2's trigger classes joined by "----".
     static std::string dummyText(double positionOne, double positionTwo);
-    // The pay rule that also ends reel 3's hold (0, 0 and 10).
-    static constexpr const char* kHoldEndingRule = "0-0-10";
     const char* kindName() const override { return "game9"; }
 
     void meOnStageNow() override;
-    void meNotOnStageNow() override;
     void moveReels() override;
-    void scrollFinished(platform::DisplayObject& strip) override;
-    void shakeTween(platform::DisplayObject& strip) override;
-    void shakeFinished(platform::DisplayObject& strip) override;
+    void moveReel3() override;
     void beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
                      double overlayLevel) override;
     // The delayed evaluation (the evaluation timer's handler).
@@ -43,8 +38,12 @@ public:
     // Reel 3 is held for the next spin: it neither travels nor settles.
     bool reel3ReSpin = false;
 
+protected:
+    bool reelThreeTravels() override { return !reel3ReSpin; }
+    void reelStopped(int reel) override;
+    bool reelSettled(int reel) override;
+
 private:
-    void runNudgeStep();
     void showFreeze(bool held);
     NudgeStep nudge_;
     std::shared_ptr<platform::Clip> freeze_;

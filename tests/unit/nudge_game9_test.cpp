@@ -126,22 +126,33 @@ TEST_F(Game9Test, SeededRunForcesEachReelHalfTheTimeAndKeepsEveryReadingOnTheStr
         host->spins = 0; // no multiplier mini game in the way
         host->profile.set("diamond", platform::StoreValue::number(0)); // nor a level-up
         tap("spin_btn");
-        // Per frame: the landing draws, then each of reels 1 and 2 draws once, or
-        // twice when forced. The tournament panel draws hundreds at a time now
-        // and then: a spin that meets it is left out.
-        std::vector<uint64_t> steps;
+        // A forced reel's strip is placed at its stop while its blur copy lands
+        // where the travel took it: in the stop's frame the two part.
+        std::array<bool, 2> stopped{false, false}, placed{false, false};
+        std::array<double, 2> lastBlur{}, lastGap{};
+        for (int k = 0; k < 2; ++k) {
+            lastBlur[k] = child("blurStrip" + std::to_string(k + 1))->y();
+            lastGap[k] = stripY(k + 1) - lastBlur[k];
+        }
         while (machine->phase() == engine::reelMachine::Phase::Spinning) {
-            uint64_t before = random.drawCount();
             frames(1);
-            if (random.drawCount() != before) steps.push_back(random.drawCount() - before);
+            for (int k = 0; k < 2; ++k) {
+                double blur = child("blurStrip" + std::to_string(k + 1))->y();
+                double gap = stripY(k + 1) - blur;
+                if (!stopped[k] && !rt().tweens().isTweening(child("blurStrip" + std::to_string(k + 1))) &&
+                    blur != lastBlur[k]) {
+                    stopped[k] = true;
+                    placed[k] = gap != lastGap[k];
+                }
+                lastBlur[k] = blur;
+                lastGap[k] = gap;
+            }
         }
-        ASSERT_GE(steps.size(), 3u) << "spin " << s;
-        if (steps.size() == 3 && steps[0] <= 6) {
-            ++counted;
-            forced[0] += steps[1] == 2;
-            forced[1] += steps[2] == 2;
-            both += steps[1] == 2 && steps[2] == 2;
-        }
+        ASSERT_TRUE(stopped[0] && stopped[1]) << "spin " << s;
+        forced[0] += placed[0];
+        forced[1] += placed[1];
+        both += placed[0] && placed[1];
+        ++counted;
         // Every reel showing a symbol is read as one; a gap stays a half-stop on the strip.
         for (int k = 1; k <= 3; ++k) {
             double v = machine->reelValue(k), p = restingPosition(k);
@@ -154,7 +165,6 @@ TEST_F(Game9Test, SeededRunForcesEachReelHalfTheTimeAndKeepsEveryReadingOnTheStr
         }
         finishSpin();
     }
-    ASSERT_GT(counted, spins / 2);
     EXPECT_NEAR(forced[0] / double(counted), 0.5, 0.02);
     EXPECT_NEAR(forced[1] / double(counted), 0.5, 0.02);
     // Independently: both forced about a quarter of the time.

@@ -6,7 +6,7 @@
 #include "tools/stats/markov.hpp"
 #include "tools/stats/simulate.hpp"
 
-#include "engine/machines.hpp"
+#include "machines/catalogue.hpp"
 
 #include "machines/classic/game19.hpp"
 
@@ -92,7 +92,7 @@ int main(int argc, char** argv)
         std::printf("  %.0f spins per second (%.1f frames a spin)\n", double(t.spins) / seconds,
                     double(t.frames) / double(t.spins));
         if (exact) {
-            auto def = engine::definitionOf(machine);
+            auto def = machines::definitionOf(machine);
             auto staged = def ? stats::stagedRulesFor(machine, sim.bet()) : std::nullopt;
             if (staged) {
                 auto e = stats::stagedFigures(*def, *staged);
