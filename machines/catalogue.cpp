@@ -24,7 +24,8 @@ const std::vector<CatalogueEntry>& catalogue()
 {
     static const std::vector<CatalogueEntry> rows{
         {"game13", "twelveXDeluxeMachineBtn", "openGameThirteen", "lockedOrUnlocked13", 0},
-        {"game10", "double50XMachineBtn", "openGameTen", "lockedOrUnlocked10", 0},
+        {"game10", "double50XMachineBtn", "openGameTen", "lockedOrUnlocked10", 0, &nudge::game10::definition,
+         &maker<nudge::game10>},
         {"game6", "doubleDiamondMachineBtn", "openGameSix", "lockedOrUnlocked8", 5},
         {"game7", "hundredXMachineBtn", "openGameSeven", "lockedOrUnlocked7", 10},
         {"game17", "dragonRubyMachineBtn", "openGameSeventeen", "lockedOrUnlocked19", 15},
@@ -36,7 +37,8 @@ const std::vector<CatalogueEntry>& catalogue()
         {"game9", "twoXThreeXFourXFiveXMachineBtn", "openGameNine", "lockedOrUnlocked16", 40, &nudge::game9::definition,
          &maker<nudge::game9>},
         {"game15", "twentyFiveCrazyMachineBtn", "openGameFifteen", "lockedOrUnlocked17", 50},
-        {"game11", "zeusMachineBtn", "openGameEleven", "lockedOrUnlocked11", 60},
+        {"game11", "zeusMachineBtn", "openGameEleven", "lockedOrUnlocked11", 60, &nudge::game11::definition,
+         &maker<nudge::game11>},
         {"game21", "twentyfiveX5LineMachineBtn", "openGameTwentyOne", "lockedOrUnlocked21", 70},
         {"game1", "fiveXMachineBtn", "openGameOne", "lockedOrUnlocked6", 75, &engine::game1::definition,
          &maker<engine::game1>},

@@ -1,6 +1,10 @@
 #include "machines/nudge/game10.hpp"
 
+#include "machines/nudge/blink_presentation.hpp"
+#include "machines/nudge/nudge_rules.hpp"
 #include "machines/nudge/pay_rules.hpp"
+
+#include "platform/runtime.hpp"
 
 namespace nudge {
 
@@ -9,6 +13,60 @@ using namespace engine;
 game10::game10(platform::Runtime& rt, std::unique_ptr<machineHost> host)
     : reelMachine(rt, std::move(host), definition())
 {
+}
+
+void game10::meOnStageNow()
+{
+    reelMachine::meOnStageNow();
+    // The three-coin controls' parts: the win box takes no taps, the double-win readouts wait hidden.
+    if (auto* box = findChild("winBoxAnim")) {
+        box->setMouseEnabled(false);
+        if (auto* c = dynamic_cast<platform::Container*>(box)) c->setMouseChildren(false);
+    }
+    for (const char* name : {"timerDisp", "watchDisableBtn"}) {
+        if (auto* o = findChild(name)) o->setVisible(false);
+    }
+}
+
+void game10::removeCongo()
+{
+    // Closing the mini game's result counts as a spin here.
+    reelMachine::removeCongo();
+    if (prntMain) prntMain->totalSpins() += 1;
+}
+
+bool game10::reelSettled(int reel)
+{
+    if (reel != 3) return true;
+    nudge_.run(rt_, strip_, def_.geometry.cellHeight, {&numOne, &numTwo, &numThree}, [this] { evaluate(); },
+               weak_from_this());
+    return false;
+}
+
+void game10::spinPaid(int64_t)
+{
+    if (auto* box = find<platform::Clip>("winBoxAnim")) box->gotoAndPlay(2);
+}
+
+void game10::beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
+                         double overlayLevel)
+{
+    if (hasLeft()) return;
+    BlinkParts parts;
+    for (size_t i = 0; i < 3; ++i) {
+        parts.windows[i] = window_[i];
+        parts.blurStrips[i] = blurStrip_[i];
+        parts.winClips[i] = animation_[i];
+        parts.glazes[i] = glaze_[i];
+    }
+    parts.lightBulb = lightBulb_;
+    BlinkOptions options;
+    options.overlays = false;
+    options.bulbFromRatio = 40.0;
+    BlinkState state{{oneShouldAnimate, twoShouldAnimate, threeShouldAnimate}, &totalBeeps, lightBulbNumber,
+                     winRatio_};
+    blinkStep(rt_, parts, options, state, reel, overlayLevel,
+              [=, this] { beepSymbols(reel, xGrown, xRest, restScale, grownScale, overlayLevel); }, keep());
 }
 
 StripMap game10::stripMap() { return StripMap({0, 1, 2, 3, 1, 3, 1, 7, 2, 2, 3, 3, 12}); }
@@ -43,7 +101,7 @@ PayTable game10::payTable()
     std::vector<PayGroup> groups;
     groups.push_back({"three alike",
                       [](const ReelLine& l) { return l.v[0] == l.v[1] && l.v[1] == l.v[2]; },
-                      {three(0, 1500, 2), three(7, 120, 4), three(1, 40, 4), three(2, 25, 3), three(3, 10, 3),
+                      {engine::flatAt(three(0, 1500, 2), {{3, kFlatTopPrize}}), three(7, 120, 4), three(1, 40, 4), three(2, 25, 3), three(3, 10, 3),
                        three(12, 5, 3)}});
     groups.push_back({"two 0s",
                       [](const ReelLine& l) { return l.count(0) == 2; },
@@ -74,7 +132,23 @@ machineDefinition game10::definition()
     StripMap map = stripMap();
     d.stripMaps = {map, map, map};
     d.stripMapMoment = StripMapMoment::Evaluation;
+    d.winClipLabels = WinClipLabels::StopPosition;
+    d.labelRemap[0] = {{10, 5}};
+    d.labelRemap[1] = {{10, 5}};
     d.snap = SnapVariant::NearestHalf;
+    ForcedStops halfStops;
+    halfStops.roll = ForcedStops::Roll::PerReel;
+    halfStops.reels = {1, 2};
+    halfStops.stopList.assign(kForcedHalfStops.begin(), kForcedHalfStops.end());
+    halfStops.perReelAbove = 5.0;
+    halfStops.moveBlur = false;
+    d.forcedStops = halfStops;
+    d.stopSounds.bigWinStop = {{{0}, {0}, {0}}};
+    WildReveal reveal;
+    reveal.spots = {{{{0, "animation0"}}, {{0, "animation0"}}, {{0, "animation0"}}}};
+    reveal.rects = {{{84.3, 461.7, 133.35, 112}, {238.35, 461.4, 133.85, 112.55}, {391.8, 461.9, 133.85, 112.55}}};
+    d.reveal = reveal;
+    d.suspense.target = SuspenseTarget::ReelTwoPosition;
     d.suspense.trigger = &game10::suspenseTrigger;
     d.suspense.high = 75.0;
     d.suspense.low = 40.0;
@@ -82,6 +156,9 @@ machineDefinition game10::definition()
     d.payTable = payTable();
     d.countUp = CountUpTable::fast();
     d.spinFinishesCountUp = false;
+    d.countUpEnd = CountUpEndOrder::OfferFirst;
+    d.betControl = BetControl::ThreeCoin;
+    d.presentation.resetOverlay = false;
     d.panelSlide = false;
     d.levelBoostOffer = false;
     d.newMachineBadgeLimit = 85;

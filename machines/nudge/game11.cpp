@@ -3,6 +3,10 @@
 #include "machines/nudge/nudge_rules.hpp"
 #include "machines/nudge/pay_rules.hpp"
 
+#include "platform/runtime.hpp"
+
+#include <cstdlib>
+
 namespace nudge {
 
 using namespace engine;
@@ -10,6 +14,48 @@ using namespace engine;
 game11::game11(platform::Runtime& rt, std::unique_ptr<machineHost> host)
     : reelMachine(rt, std::move(host), definition())
 {
+}
+
+void game11::meOnStageNow()
+{
+    reelMachine::meOnStageNow();
+    for (const char* name : {"onePlus", "oneMinus", "twoPlus", "twoMinus", "threePlus", "threeMinus"}) {
+        std::string n = name;
+        if (auto* b = findChild(n)) b->onTap("changeNumber", [this, n](platform::Event&) { changeNumber(n); });
+    }
+}
+
+void game11::changeNumber(const std::string& buttonName)
+{
+    const bool plus = buttonName.find("Plus") != std::string::npos;
+    const std::string reel = buttonName.substr(0, buttonName.size() - (plus ? 4 : 5));
+    std::string fieldName = reel == "one" ? "numOneText" : reel == "two" ? "numTwoText" : "numThreeText";
+    auto* field = find<platform::TextField>(fieldName);
+    if (!field) return;
+    double v = std::strtod(field->text().c_str(), nullptr);
+    field->setText(valueText(v + (plus ? 0.5 : -0.5)));
+}
+
+bool game11::reelSettled(int reel)
+{
+    if (reel != 3) return true;
+    nudge_.run(rt_, strip_, def_.geometry.cellHeight, {&numOne, &numTwo, &numThree}, [this] { spinTimerListener(); },
+               weak_from_this());
+    return false;
+}
+
+void game11::spinTimerListener()
+{
+    evaluate();
+    if (auto* dummy = find<platform::TextField>("dummy")) dummy->setText(dummyText(numOne, numTwo, numThree));
+}
+
+void game11::beepSymbols(int reel, double, double, double, double, double)
+{
+    if (reel < 1 || reel > 3) return;
+    const auto& p = def_.presentation;
+    const size_t i = static_cast<size_t>(reel - 1);
+    reelMachine::beepSymbols(reel, p.xGrownLarge[i], p.xRest[i], p.restScale, p.largeScale, p.largeOverlay);
 }
 
 StripMap game11::stripMap() { return StripMap({0, 1, 2, 3, 1, 3, 1, 7, 2, 9, 2, 3}); }
@@ -82,7 +128,16 @@ machineDefinition game11::definition()
     StripMap map = stripMap();
     d.stripMaps = {map, map, map};
     d.stripMapMoment = StripMapMoment::Evaluation;
+    d.winClipLabels = WinClipLabels::StopPosition;
     d.snap = SnapVariant::None;
+    ForcedStops forced;
+    forced.roll = ForcedStops::Roll::PerSpin;
+    forced.reels = {1, 2};
+    forced.stopList.assign(kStopList.begin(), kStopList.end());
+    forced.forceBelow = 7.0;
+    forced.halfBelow = 5.0;
+    d.forcedStops = forced;
+    d.suspense.target = SuspenseTarget::ReelTwoPosition;
     d.suspense.trigger = &game11::suspenseTrigger;
     d.suspense.high = 75.0;
     d.suspense.low = 40.0;
@@ -90,6 +145,11 @@ machineDefinition game11::definition()
     d.payTable = payTable();
     d.countUp = CountUpTable::standard();
     d.losingSpinCountsUp = false;
+    // The pulse without a budget: the highlighted reels pulse until the next spin.
+    d.presentation.beepsPerReel = 0;
+    d.presentation.xGrownLarge = {67.0, 240.75, 414.0};
+    d.presentation.xGrownSmall = d.presentation.xGrownLarge;
+    d.presentation.xRest = {87.6, 240.75, 394.55};
     d.coinFlightLock = false;
     d.panelSlide = false;
     return d;
