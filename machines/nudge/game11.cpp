@@ -47,6 +47,7 @@ bool game11::reelSettled(int reel)
 void game11::spinTimerListener()
 {
     evaluate();
+
     if (auto* dummy = find<platform::TextField>("dummy")) dummy->setText(dummyText(numOne, numTwo, numThree));
 }
 

@@ -144,6 +144,14 @@ protected:
     void spinTo(std::array<double, 3> to, std::vector<double> draws,
                 std::function<bool(double, double, double)> quiet = nullptr)
     {
+        prepareFor(to, quiet);
+        queueLanding(to);
+        push(draws);
+        tap("spin_btn");
+    }
+    // The spins on the way of spinTo.
+    void prepareFor(std::array<double, 3> to, std::function<bool(double, double, double)> quiet = nullptr)
+    {
         auto calm = [&](double a, double b, double c) {
             const auto& m = def.stripMaps;
             if (def.suspense.trigger && def.suspense.trigger(m[0].apply(a), m[1].apply(b))) return false;
@@ -168,9 +176,6 @@ protected:
                             tap("spin_btn");
                             finishSpin();
                         }
-                        queueLanding(to);
-                        push(draws);
-                        tap("spin_btn");
                         return;
                     }
                 }
