@@ -87,8 +87,11 @@ int main(int argc, char** argv)
                         static_cast<long long>(t.flatHits), static_cast<long long>(t.flatPaid),
                         100.0 * t.returnWithoutFlat());
         }
-        std::printf("  paid %lld of %lld bet; off-grid readings %lld\n", static_cast<long long>(t.totalPaid),
-                    static_cast<long long>(t.totalBet), static_cast<long long>(t.offGrid));
+        std::printf("  paid %lld of %lld bet; off-grid readings %lld, symbols read as none %lld, gaps off the strip "
+                    "%lld\n",
+                    static_cast<long long>(t.totalPaid), static_cast<long long>(t.totalBet),
+                    static_cast<long long>(t.offGrid), static_cast<long long>(t.symbolReadAsNone),
+                    static_cast<long long>(t.offStrip));
         std::printf("  %.0f spins per second (%.1f frames a spin)\n", double(t.spins) / seconds,
                     double(t.frames) / double(t.spins));
         if (exact) {

@@ -6,6 +6,7 @@
 
 #include "platform/headless/headless_platform.hpp"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace stats {
@@ -59,6 +60,24 @@ void Simulator::spinOnce()
     bool flat = !line.rule.empty() && !line.pays() && win > 0;
     for (double v : {m.numOne, m.numTwo, m.numThree}) {
         if (!engine::onHalfGrid(v)) ++totals_.offGrid;
+    }
+    // Each reel as it rests: a reel showing a symbol is read as that symbol; a
+    // gap keeps its stop position, on the strip.
+    const auto& g = m.definition().geometry;
+    for (int k = 1; k <= 3; ++k) {
+        double p = std::fmod((g.anchor - m.reelStrip(k)->y()) / g.cellHeight, double(g.maxSegments));
+        if (p < 0) p += g.maxSegments;
+        p = std::round(2.0 * p) / 2.0;
+        if (p >= g.maxSegments) p -= g.maxSegments;
+        double v = m.reelValue(k);
+        if (engine::isWhole(p)) {
+            auto symbol = m.definition().stripMaps[static_cast<size_t>(k - 1)].symbolAt(p);
+            if (m.definition().stripMapMoment != engine::StripMapMoment::Never && symbol && v != *symbol) {
+                ++totals_.symbolReadAsNone;
+            }
+        } else if (!(v >= 0 && v < g.maxSegments)) {
+            ++totals_.offStrip;
+        }
     }
     bool suspense = m.thirdSpin;
     while (m.phase() != Phase::Idle && frames < kMaxFramesPerSpin) {

@@ -27,6 +27,10 @@ struct SpinTotals {
     int64_t hits = 0;     // spins that paid something
     int64_t suspense = 0; // spins with a suspense spin
     int64_t offGrid = 0;  // readings that were neither a whole nor a half stop
+    // Reels resting on a symbol whose value at the evaluation was not that symbol,
+    // and gaps whose stop position lay outside [0, M).
+    int64_t symbolReadAsNone = 0;
+    int64_t offStrip = 0;
     int64_t frames = 0;
     // Flat prizes (a rule that pays no multiple of the bet, game5's jackpot).
     int64_t flatHits = 0;
