@@ -6,6 +6,7 @@
 #include "platform/runtime.hpp"
 
 #include <cstdlib>
+#include <limits>
 
 namespace nudge {
 
@@ -14,6 +15,9 @@ using namespace engine;
 game11::game11(platform::Runtime& rt, std::unique_ptr<machineHost> host)
     : reelMachine(rt, std::move(host), definition())
 {
+    // A visit starts with no recorded stop positions: the first spin's landing
+    // takes them as half-stops and adds half a cell to every reel.
+    numOne = numTwo = numThree = std::numeric_limits<double>::quiet_NaN();
 }
 
 void game11::meOnStageNow()

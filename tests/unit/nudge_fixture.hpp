@@ -3,6 +3,7 @@
 // stand-alone host, and the draws that land its reels where a test wants:
 // each reel's landing draws are worked out from where its strip rests.
 #include "engine/reelMachine.hpp"
+#include "engine/reel_math.hpp"
 #include "engine/standalone_host.hpp"
 
 #include "machines/nudge/nudge_rules.hpp"
@@ -29,10 +30,11 @@ struct ReelMove {
     bool wholeCell = true;
 };
 
-inline std::optional<ReelMove> moveFor(int reel, double from, double to, int m)
+// `previousWhole`: the reel's last reading was a whole stop (only then may it move a whole cell).
+inline std::optional<ReelMove> moveFor(int reel, double from, double to, int m, bool previousWhole)
 {
     for (bool whole : {true, false}) {
-        if (whole && from != std::floor(from)) continue;
+        if (whole && !previousWhole) continue;
         for (int j = 0; j <= 5; ++j) {
             double moved = 3 + 3 * reel + j + (whole ? 1.0 : 0.5);
             double landed = std::fmod(from - moved, double(m));
@@ -103,15 +105,11 @@ protected:
         hp->random().push(0.1);
         for (int k = 1; k <= 3; ++k) {
             double from = restingPosition(k);
-            if (!travels[k - 1]) {
-                // A reel that does not travel still draws as the others.
-                if (from == std::floor(from)) hp->random().push(0.1);
-                hp->random().push(0.0);
-                continue;
-            }
-            auto m = moveFor(k, from, to[k - 1], def.geometry.maxSegments);
+            if (!travels[k - 1]) continue; // a held reel draws nothing
+            const bool whole = engine::isWhole(machine->reelValue(k));
+            auto m = moveFor(k, from, to[k - 1], def.geometry.maxSegments, whole);
             ASSERT_TRUE(m) << "reel " << k << " cannot go from " << from << " to " << to[k - 1];
-            if (from == std::floor(from)) hp->random().push(m->wholeCell ? 0.1 : 0.9);
+            if (whole) hp->random().push(m->wholeCell ? 0.1 : 0.9);
             hp->random().push(m->extraCells == 5 ? 0.95 : m->extraCells / 5.0);
         }
     }
@@ -119,11 +117,11 @@ protected:
     // as the landings after each spin (the last one is `to`), over landings that
     // rest where they land (no nudge).
     void waysFor(int reel, double from, double to, int spins, std::vector<double>& path,
-                 std::vector<std::vector<double>>& out)
+                 std::vector<std::vector<double>>& out, bool previousWhole)
     {
         const int m = def.geometry.maxSegments;
         if (spins == 1) {
-            if (moveFor(reel, from, to, m)) {
+            if (moveFor(reel, from, to, m, previousWhole)) {
                 path.push_back(to);
                 out.push_back(path);
                 path.pop_back();
@@ -131,9 +129,9 @@ protected:
             return;
         }
         for (double p = 0.0; p < m; p += 0.5) {
-            if (!moveFor(reel, from, p, m) || nudge::nudgeFor(p)) continue;
+            if (!moveFor(reel, from, p, m, previousWhole) || nudge::nudgeFor(p)) continue;
             path.push_back(p);
-            waysFor(reel, p, to, spins - 1, path, out);
+            waysFor(reel, p, to, spins - 1, path, out, engine::isWhole(p));
             path.pop_back();
         }
     }
@@ -161,7 +159,8 @@ protected:
             std::array<std::vector<std::vector<double>>, 3> ways;
             for (int k = 1; k <= 3; ++k) {
                 std::vector<double> path;
-                waysFor(k, restingPosition(k), to[k - 1], spins, path, ways[k - 1]);
+                waysFor(k, restingPosition(k), to[k - 1], spins, path, ways[k - 1],
+                        engine::isWhole(machine->reelValue(k)));
             }
             if (ways[0].empty() || ways[1].empty() || ways[2].empty()) continue;
             for (const auto& w1 : ways[0]) {

@@ -118,7 +118,6 @@ TEST_F(Game9Test, ZeroZeroTenPaysAndHoldsNothing)
 
 TEST_F(Game9Test, SeededRunForcesEachReelHalfTheTimeAndKeepsEveryReadingOnTheStrip)
 {
-    auto& random = hp->random();
     const auto& g = def.geometry;
     int spins = 10000, counted = 0, both = 0, forced[2] = {0, 0};
     for (int s = 0; s < spins; ++s) {

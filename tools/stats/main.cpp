@@ -38,8 +38,8 @@ stats::PaymentsOf paymentsFor(const std::string& machine)
 int usage(int status)
 {
     std::fprintf(status ? stderr : stdout,
-                 "usage: quenmara-stats [--machine NAME] [--spins N] [--seed S] [--assets DIR] [--no-exact]\n"
-                 "  plays N seeded spins (default 100000 of game1, seed 1) and prints the figures\n");
+                 "usage: quenmara-stats [--machine NAME] [--spins N] [--seed S] [--bet B] [--assets DIR] [--no-exact]\n"
+                 "  plays N seeded spins (default 100000 of game1, seed 1, at the entry bet) and prints the figures\n");
     return status;
 }
 } // namespace
@@ -51,6 +51,7 @@ int main(int argc, char** argv)
     unsigned long long seed = 1;
     std::string assets = QUENMARA_ASSET_DIR;
     bool exact = true;
+    long long bet = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -64,6 +65,8 @@ int main(int argc, char** argv)
             spins = std::atoll(v);
         } else if (a == "--seed" && (v = value())) {
             seed = std::strtoull(v, nullptr, 10);
+        } else if (a == "--bet" && (v = value())) {
+            bet = std::atoll(v);
         } else if (a == "--assets" && (v = value())) {
             assets = v;
         } else {
@@ -74,6 +77,10 @@ int main(int argc, char** argv)
 
     try {
         stats::Simulator sim(machine, seed, assets);
+        if (bet > 0 && !sim.chooseBet(bet)) {
+            std::fprintf(stderr, "quenmara-stats: %s has no bet %lld\n", machine.c_str(), bet);
+            return 2;
+        }
         auto t0 = std::chrono::steady_clock::now();
         sim.run(spins);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

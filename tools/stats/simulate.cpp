@@ -106,6 +106,12 @@ void Simulator::spinOnce()
 
 int64_t Simulator::bet() const { return machine_->betMoney; }
 
+bool Simulator::chooseBet(int64_t bet)
+{
+    for (int i = 0; i < 16 && machine_->betMoney != bet; ++i) machine_->changeTheBet("betPlus");
+    return machine_->betMoney == bet;
+}
+
 void Simulator::run(int64_t spins)
 {
     for (int64_t i = 0; i < spins; ++i) spinOnce();

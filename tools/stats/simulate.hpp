@@ -54,8 +54,10 @@ public:
     void spinOnce();
     void run(int64_t spins);
     const SpinTotals& totals() const { return totals_; }
-    // The bet every spin takes (the machine's entry bet).
+    // The bet every spin takes (the machine's entry bet unless chosen).
     int64_t bet() const;
+    // Steps the machine's Bet Plus until the bet is `bet`; false when its ladder has no such bet.
+    bool chooseBet(int64_t bet);
 
 private:
     std::unique_ptr<platform::HeadlessPlatform> platform_;
