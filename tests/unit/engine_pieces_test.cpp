@@ -414,4 +414,182 @@ TEST_F(HookTest, HooksComeInTheSpinsOrderAndTheEvaluationWaits)
     EXPECT_EQ(machine->stopPosition(3), 0.0);
 }
 
+// ------------------------------------ count-up end order and badge limit
+
+// The level-boost offer first, and the new-machine badge up to level 85.
+class OfferFirstTest : public PieceTest {
+protected:
+    void tweak(machineDefinition& d) const override
+    {
+        d.countUpEnd = engine::CountUpEndOrder::OfferFirst;
+        d.newMachineBadgeLimit = 85;
+    }
+    bool levelBoostOffered() const override { return false; }
+    size_t indexOf(const std::string& name)
+    {
+        for (size_t i = 0; i < machine->numChildren(); ++i) {
+            if (machine->childAt(i)->name() == name) return i;
+        }
+        return machine->numChildren();
+    }
+};
+
+TEST_F(OfferFirstTest, TheOfferLiesUnderTheLevelUpAndTheBadgeShowsAtThirty)
+{
+    prepareFor({6, 3, 0});
+    host->profile.set("levelNumber", platform::StoreValue::number(29));
+    host->profile.set("diamond", platform::StoreValue::number(0));
+    machine->updateLevel(false);
+    host->profile.set("diamond", platform::StoreValue::number(899));
+    queueSpin({6, 3, 0});
+    tap("spin_btn");
+    finishSpin();
+    ASSERT_NE(child("levelUpMsg"), nullptr);
+    ASSERT_NE(child("level2xPopUp"), nullptr);
+    EXPECT_LT(indexOf("level2xPopUp"), indexOf("levelUpMsg"));
+    EXPECT_TRUE(child("levelUpMsg.newMachineMc")->visible());
+}
+
+// -------------------------------------- a reward and a spin never collide
+
+// A machine whose coin flight leaves the controls alone.
+class LockFreeTest : public PieceTest {
+protected:
+    void tweak(machineDefinition& d) const override { d.coinFlightLock = false; }
+    // A video's coins arriving: the shell writes them into winMoney and starts the coin.
+    void reward(int64_t amount)
+    {
+        machine->winMoney = amount;
+        machine->addOnEnterFrame();
+    }
+};
+
+TEST_F(LockFreeTest, ARewardEndingMidSpinOffersNothingBeforeTheEvaluation)
+{
+    prepareFor({6, 3, 0});
+    const int64_t balance = host->balance;
+    const int64_t spins = host->spins;
+    reward(100);
+    frames(5);
+    ASSERT_EQ(machine->phase(), Phase::CoinFlight);
+    queueSpin({6, 3, 0});
+    tap("spin_btn"); // Spin takes taps during the flight
+    ASSERT_EQ(machine->phase(), Phase::Spinning);
+    tap("spin_btn"); // and no second bet
+    EXPECT_EQ(host->spins, spins + 1);
+    machine->shouldOpenLevelUpPage = true; // a level-up due at the next count-up end
+    // The coin lands after 1 s; its 100 credits count in 20 frames, ending mid-spin.
+    frames(85);
+    ASSERT_EQ(machine->phase(), Phase::Spinning);
+    EXPECT_EQ(host->balance, balance - 50 + 100);
+    EXPECT_FALSE(child("doubleBtn")->visible());
+    EXPECT_EQ(child("levelUpMsg"), nullptr);
+    for (const char* b : {"spin_btn", "lobbyBtn", "betPlus", "betMax_btn"}) EXPECT_FALSE(child(b)->takesTaps()) << b;
+    // The spin's own evaluation and count-up follow, and then the pop-up.
+    frames(kFramesToEvaluation - 85 - 1);
+    EXPECT_EQ(machine->winMoney, 500);
+    EXPECT_EQ(child("levelUpMsg"), nullptr);
+    finishSpin();
+    EXPECT_NE(child("levelUpMsg"), nullptr);
+}
+
+TEST_F(LockFreeTest, ASpinEvaluatedDuringARewardsCountUpIsCountedUpAfterIt)
+{
+    prepareFor({6, 3, 0});
+    const int64_t balance = host->balance;
+    reward(4900); // counts in 98 frames of 50: still running at the evaluation
+    frames(5);
+    queueSpin({6, 3, 0});
+    tap("spin_btn");
+    frames(kFramesToEvaluation - 1);
+    // Evaluated apart: the reward alone is being counted, the spin's 500 wait.
+    EXPECT_EQ(machine->winMoney, 4900);
+    EXPECT_EQ(machine->phase(), Phase::CountingUp);
+    EXPECT_EQ(profileScore(), balance - 50 + 4900 + 500);
+    while (host->balance == balance - 50) frames(1);
+    // The reward's end credits it in full and starts the spin's count-up at once.
+    EXPECT_EQ(host->balance, balance - 50 + 4900);
+    EXPECT_EQ(machine->winMoney, 500);
+    EXPECT_FALSE(child("doubleBtn")->visible());
+    EXPECT_FALSE(child("betPlus")->takesTaps());
+    finishSpin();
+    EXPECT_EQ(host->balance, balance - 50 + 4900 + 500);
+    EXPECT_EQ(profileScore(), host->balance);
+    EXPECT_TRUE(child("doubleBtn")->visible());
+}
+
+TEST_F(LockFreeTest, ASpinsWinWaitingForAFlyingCoinAllowsNoFurtherSpin)
+{
+    prepareFor({6, 3, 0});
+    const int64_t balance = host->balance;
+    queueSpin({6, 3, 0});
+    tap("spin_btn");
+    frames(75);
+    reward(100); // its coin still flies at the evaluation
+    frames(kFramesToEvaluation - 75);
+    ASSERT_EQ(machine->phase(), Phase::CoinFlight);
+    EXPECT_EQ(machine->winMoney, 100);
+    const int64_t spins = host->spins;
+    // The spin's 500 wait for the coin (landing 30 frames on): Spin starts nothing meanwhile.
+    for (int i = 0; i < 25; ++i) {
+        rt().postTap(child("spin_btn")->stageBounds().centre());
+        frames(1);
+    }
+    EXPECT_EQ(host->spins, spins);
+    finishSpin();
+    EXPECT_EQ(host->spins, spins);
+    EXPECT_EQ(host->balance, balance - 50 + 100 + 500);
+}
+
+// ------------------------ a reveal never blanks a reel the presentation shows
+
+class RevealedWinTest : public RevealTest {
+protected:
+    void tweak(machineDefinition& d) const override
+    {
+        RevealTest::tweak(d);
+        d.betControl = engine::BetControl::ThreeCoin;
+        d.winThreshold = 0;
+        d.countUp = engine::CountUpTable::fast();
+    }
+};
+
+TEST_F(RevealedWinTest, ASmallWinCountedUpWithinTheRevealKeepsReelThreeShown)
+{
+    spinTo({6, 3, 0});
+    frames(kFramesToEvaluation - 1);
+    // 0 with a 6 pays 10 times the bet: 30 credits, counted up in 6 frames.
+    ASSERT_EQ(machine->winMoney, 30);
+    frames(20); // past the count-up's end and the reveal's 200 ms
+    ASSERT_EQ(machine->winMoney, 0);
+    auto* a3 = clip("animation3");
+    EXPECT_EQ(a3->alpha(), 1.0);
+    EXPECT_EQ(a3->currentLabel(), "animation0");
+}
+
+// ----------------------- a machine that has left ends its cosmetic work
+
+class EndlessPulseTest : public PieceTest {
+protected:
+    void tweak(machineDefinition& d) const override { d.presentation.beepsPerReel = 0; }
+};
+
+TEST_F(EndlessPulseTest, LeftDuringAPresentationWithoutBudgetItIsPaidOnceAndFreed)
+{
+    prepareFor({6, 3, 0});
+    const int64_t balance = host->balance;
+    queueSpin({6, 3, 0});
+    tap("spin_btn");
+    frames(kFramesToEvaluation + 30);
+    ASSERT_TRUE(machine->presentation().shows(1));
+    std::weak_ptr<reelMachine> alive = machine;
+    rt().stage().removeChild(machine.get());
+    machine.reset();
+    frames(60 * 10);
+    EXPECT_TRUE(alive.expired());
+    EXPECT_EQ(host->balance, balance - 50 + 500);
+    EXPECT_EQ(profileScore(), host->balance);
+    EXPECT_EQ(host->inFlight, 0);
+}
+
 } // namespace

@@ -57,6 +57,7 @@ int nudged(int, int s)
 std::optional<StagedRules> stagedRulesFor(const std::string& machine, int64_t bet)
 {
     StagedRules r;
+    r.bet = bet > 0 ? bet : 1;
     r.afterSettle = &nudged;
     if (machine == "game9") {
         r.placeReelsOneTwo = &forcedHalfStops;
@@ -66,11 +67,6 @@ std::optional<StagedRules> stagedRulesFor(const std::string& machine, int64_t be
     }
     if (machine == "game10") {
         r.placeReelsOneTwo = &forcedHalfStops;
-        auto table = nudge::game10::payTable();
-        r.timesBet = [table, bet](const engine::ReelLine& l) {
-            if (bet == 3 && l.count(0) == 3) return double(nudge::game10::kFlatTopPrize) / 3.0;
-            return table.evaluate(l).timesBet;
-        };
         return r;
     }
     if (machine == "game11") {

@@ -28,6 +28,7 @@ double valueAt(const engine::StripMap& map, int halfCells)
 ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments)
 {
     const int m = def.geometry.maxSegments;
+    const int64_t bet = def.betControl == engine::BetControl::ThreeCoin ? 3 : 50; // the entry bet
     const Chain ch{2 * m};
     const int n = ch.n;
     const int size = n * n * n;
@@ -131,8 +132,10 @@ ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf
                 if (p == 0.0) continue;
                 auto r = def.payTable.evaluate(engine::ReelLine{{v1[a], v2[b], v3[c]}});
                 LinePayments times = payments && r.pays() ? payments(r) : LinePayments{};
-                out.returnToPlayer += p * r.timesBet * times.mean;
-                out.payoutVariance += p * r.timesBet * r.timesBet * times.meanSquare;
+                // In bets at the entry bet (a flat amount for that bet counts as its share of the bet).
+                const double inBets = r.pays() ? static_cast<double>(r.amountFor(bet)) / static_cast<double>(bet) : 0.0;
+                out.returnToPlayer += p * inBets * times.mean;
+                out.payoutVariance += p * inBets * inBets * times.meanSquare;
                 if (r.pays()) out.hitFrequency += p;
                 if (!r.pays() && !r.rule.empty()) {
                     out.flatHitChance += p;

@@ -118,3 +118,9 @@ void Simulator::run(int64_t spins)
 }
 
 } // namespace stats
+
+namespace stats {
+
+int64_t Simulator::entryBet() const { return machine_->betMoney; }
+
+} // namespace stats

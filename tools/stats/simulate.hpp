@@ -58,6 +58,8 @@ public:
     int64_t bet() const;
     // Steps the machine's Bet Plus until the bet is `bet`; false when its ladder has no such bet.
     bool chooseBet(int64_t bet);
+    // The machine's entry bet (before any chooseBet).
+    int64_t entryBet() const;
 
 private:
     std::unique_ptr<platform::HeadlessPlatform> platform_;

@@ -154,7 +154,8 @@ StagedFigures stagedFigures(const engine::machineDefinition& def, const StagedRu
                     double p = pi[idx(h, a, b, c)];
                     if (p == 0.0) continue;
                     engine::ReelLine line{{value[0][a], value[1][b], value[2][c]}};
-                    double t = rules.timesBet ? rules.timesBet(line) : def.payTable.evaluate(line).timesBet;
+                    auto r = def.payTable.evaluate(line);
+                    double t = r.pays() ? double(r.amountFor(rules.bet)) / double(rules.bet) : 0.0;
                     out.returnToPlayer += p * t;
                     out.payoutVariance += p * t * t;
                     if (t > 0.0) out.hitFrequency += p;

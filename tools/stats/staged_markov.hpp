@@ -8,6 +8,7 @@
 // stationary distribution, which weights the pay of each resting line.
 #include "engine/machine_definition.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -29,8 +30,8 @@ struct StagedRules {
     // indices after afterSettle) with the hold as it was leaves reel 3 held.
     // A held reel 3 does not travel and starts no suspense spin. Empty: no hold.
     std::function<bool(bool held, int a, int b, int c)> holdsNext;
-    // The win in bets of a resting line (values after the strip maps). Empty: the pay table's.
-    std::function<double(const engine::ReelLine&)> timesBet;
+    // The bet played: a rule's flat amount at this bet counts as that many credits.
+    int64_t bet = 1;
 };
 
 struct StagedFigures {
