@@ -279,11 +279,13 @@ def sym_zeus():
     leaves = []
     for side in (-1, 1):
         for i in range(5):
-            a = math.radians(200 + i * 22) if side < 0 else math.radians(-20 - i * 22)
-            cx, cy = 40 * math.cos(a), -40 * math.sin(a) * -1
-            leaves.append(ellipse(cx, cy, 7, 4, fill="#9aff6a", stroke="#1a4a08", strokeWidth=1))
+            a = math.radians(110 + i * 24) if side < 0 else math.radians(70 - i * 24)
+            cx, cy = 41 * math.cos(a), 41 * math.sin(a)
+            leaves.append(group([ellipse(0, 0, 8, 4, fill=vlin(-4, 4, [(0, "#e0ffa0"), (1, "#3a9a10")]),
+                                         stroke="#1a4a08", strokeWidth=1)],
+                                translate=(cx, cy), rotate=math.degrees(a) + 90))
     pts = [(-4, -34), (18, -34), (4, -6), (18, -6), (-14, 36), (-4, 4), (-18, 4)]
-    return items + [poly(pts, fill=vlin(-34, 36, [(0, "#ffffff"), (0.5, "#ffe27a"), (1, "#ff9a00")]), stroke="#3a2000",
+    return items + leaves + [poly(pts, fill=vlin(-34, 36, [(0, "#ffffff"), (0.5, "#ffe27a"), (1, "#ff9a00")]), stroke="#3a2000",
                          strokeWidth=2.5, join="round", shadow=shadow(2, 3)),
                     rect(-34, 30, 68, 20, r=9, fill=vlin(30, 50, [(0, "#ffffff"), (1, "#ffd54a")]), stroke="#2a1000",
                          strokeWidth=2),
@@ -310,11 +312,44 @@ def register(name, fn):
     SYMBOLS[name] = fn
 
 
-def blur_copies(items, ch):
-    """A motion-blurred rendering of a symbol: stretched, soft copies above and below."""
+def main_colour(p):
+    """The colour that best stands for a primitive, for its blurred copy."""
+    f = p.get("fill")
+    if isinstance(f, str):
+        return f[:7]
+    if isinstance(f, dict):
+        stops = f["stops"]
+        return stops[len(stops) // 2][1][:7]
+    st = p.get("stroke")
+    if isinstance(st, str):
+        return st[:7]
+    return None
+
+
+def blurred(items, blur):
+    """Each primitive replaced by its soft shadow alone (the shape itself is moved far off and clipped)."""
     out = []
-    step = ch * 0.07
-    for k, a in ((-2, 0.18), (-1, 0.3), (1, 0.3), (2, 0.18)):
-        out.append(group(items, translate=(0, k * step), scale=[1, 1.12], alpha=a))
-    out.append(group(items, scale=[1, 1.12], alpha=0.55))
+    for p in items:
+        if p.get("type") == "group":
+            inner = blurred(p["items"], blur)
+            if inner:
+                g = {k: v for k, v in p.items() if k not in ("items", "clip")}
+                g["items"] = inner
+                out.append(g)
+            continue
+        c = main_colour(p)
+        if c is None:
+            continue
+        q = dict(p)
+        q["shadow"] = {"dx": -1000, "dy": 0, "blur": blur, "color": c}
+        out.append(group([q], translate=(1000, 0)))
     return out
+
+
+def blur_copies(items, ch):
+    """A motion-blurred rendering of a symbol: a soft copy stretched along the reel, with trailing ghosts."""
+    soft = blurred(items, 7)
+    step = ch * 0.06
+    return [group(soft, translate=(0, -step), scale=[1, 1.1], alpha=0.4),
+            group(soft, translate=(0, step), scale=[1, 1.1], alpha=0.4),
+            group(soft, scale=[1, 1.18], alpha=0.85)]

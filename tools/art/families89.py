@@ -44,12 +44,13 @@ def S(fn, *a, **k):
 
 MACHINES = {
     "game4": dict(
-        family="five", title="FLAMING 7", tagline="WILD FLAMING 7 TRIPLES EVERY LINE",
+        family="five", pays_head="LINE PAYS × BET", title="FLAMING 7", plate="5 LINES · 3 ROWS", tagline="WILD FLAMING 7 TRIPLES EVERY LINE",
         cells=6, ch=86, anchor=378, rows=(441.4, 484.4, 527.4),
         maps=[[0, 1, 2, 3, 4, 5]] * 3,
         theme=dict(bg1="#ff5a1a", bg2="#7a0e00", bg3="#1a0200", ray="#ffb060", panel1="#5a0a00",
                    panel2="#200000", edge="#ffb040", text="#fff2a0", outline="#3a0000", bed1="#ffe0a0",
                    bed2="#ff6a10", bed3="#300400", cell1="#fff4e0", cell2="#ffd8b0", sel="#ff3a10"),
+        emblem=0,
         symbols={0: S(A.sym_flame7), 1: S(A.sym_seven, RED7, edge="#3a0000"), 2: S(A.sym_bar, 2, BAR_BLACK),
                  3: S(A.sym_bar, 3, BAR_RED), 4: S(A.sym_bar, 1, BAR_GOLD, text="#5a0a00", edge="#4a2000"),
                  5: S(A.sym_cherry)},
@@ -58,12 +59,13 @@ MACHINES = {
         legend=[(0, "WILD", "×3 · TWO ×9")],
     ),
     "game21": dict(
-        family="five", title="25X 5 LINE", tagline="WILDS 2X 3X 4X MULTIPLY · 25X ON REEL 3",
+        family="five", pays_head="LINE PAYS × BET", title="25X 5 LINE", plate="5 LINES · WILDS MULTIPLY", tagline="WILDS 2X 3X 4X MULTIPLY · 25X ON REEL 3",
         cells=13, ch=86, anchor=378, rows=(441.4, 484.4, 527.4),
         maps=[[0, 1, 2, 3, 4, 5, 6, 7, 8, 3, 4, 1, 12]] * 2 + [[0, 1, 2, 3, 4, 5, 6, 7, 8, 3, 4, 11, 12]],
         theme=dict(bg1="#30f0e0", bg2="#0a4a7a", bg3="#020c24", ray="#a0fff8", panel1="#08345a",
                    panel2="#021028", edge="#60fff0", text="#ffffff", outline="#021838", bed1="#e0fffc",
                    bed2="#20c0d0", bed3="#021a30", cell1="#f4ffff", cell2="#c8f0f4", sel="#30e0ff"),
+        emblem=11,
         symbols={0: S(A.sym_badge, "WILD", "2X", "#40e060", "#0a4a10"),
                  5: S(A.sym_badge, "WILD", "3X", "#3a9aff", "#081a6a"),
                  8: S(A.sym_badge, "WILD", "4X", "#c05aff", "#3a0860"),
@@ -76,12 +78,13 @@ MACHINES = {
         legend=[(11, "REEL 3", "WILD ×25")],
     ),
     "game15": dict(
-        family="five", title="25 CRAZY LINES", tagline="WILD TRIPLES ANY LINE · TWO WILDS ×9",
+        family="five", pays_head="LINE PAYS × BET", title="25 CRAZY LINES", plate="5 CRAZY LINES", base="ALL 5 LINES PLAY EVERY SPIN", tagline="WILD TRIPLES ANY LINE · TWO WILDS ×9",
         cells=11, ch=108, anchor=344.85, rows=(413.15, 467.15, 521.15),
         maps=[[0, 1, 2, 3, 4, 5, 1, 7, 3, 4, 1]] * 3,
         theme=dict(bg1="#e870ff", bg2="#4a0a7a", bg3="#12001f", ray="#ffb0ff", panel1="#3a0858",
                    panel2="#140020", edge="#ff8aff", text="#fff2a0", outline="#2a0040", bed1="#ffe8ff",
                    bed2="#c040e0", bed3="#1a0028", cell1="#fff6ff", cell2="#f0d0f8", sel="#ff40e0"),
+        emblem=5,
         symbols={0: S(A.sym_badge, "WILD", "×3", "#ff4ad8", "#5a0a45", sub="CRAZY"),
                  2: S(A.sym_seven, GOLD7), 7: S(A.sym_seven, PINK7, edge="#3a0030", rim="#ffd0f8", halo="#ff8ae8"),
                  3: S(A.sym_bar, 3, BAR_PURPLE), 4: S(A.sym_bar, 2, BAR_BLUE),
@@ -99,6 +102,7 @@ MACHINES = {
         theme=dict(bg1="#a0ff4a", bg2="#1f5a08", bg3="#041400", ray="#e0ffb0", panel1="#1a3a05",
                    panel2="#061200", edge="#c0ff5a", text="#ffffff", outline="#0a2000", bed1="#f4ffe0",
                    bed2="#6ad82a", bed3="#061a02", cell1="#fbfff2", cell2="#dcefc8", sel="#8aff30"),
+        emblem=10,
         symbols={0: S(A.sym_badge, "WILD", "2X", "#50d020", "#0a3a05"),
                  10: S(A.sym_badge, "REEL 3", "50X", "#ffb020", "#7a2a00"),
                  7: S(A.sym_seven, GREEN7, edge="#0a2a00", rim="#e0ffb0", halo="#c0ff8a"),
@@ -118,13 +122,16 @@ MACHINES = {
         theme=dict(bg1="#4fb4ff", bg2="#0a2a7a", bg3="#020818", ray="#c0e8ff", panel1="#0a1f5c",
                    panel2="#020820", edge="#6ac8ff", text="#ffffff", outline="#02103a", bed1="#e8f6ff",
                    bed2="#3a8aff", bed3="#020a28", cell1="#f6fbff", cell2="#d4e4f4", sel="#40a0ff"),
-        symbols={0: S(A.sym_badge, "WILD", "50X", "#3a9aff", "#081a6a", sub="×2"),
+        base="NUDGE REELS · 1 TO 3 COINS",
+        emblem=0,
+        symbols={0: S(A.sym_badge, "WILD", "×2", "#3a9aff", "#081a6a", sub="DOUBLE"),
                  7: S(A.sym_seven, SILVER7, edge="#0a1a3a", rim="#ffffff", halo="#c0e8ff"),
                  1: S(A.sym_bar, 3, BAR_BLUE), 2: S(A.sym_bar, 2, BAR_RED), 3: S(A.sym_bar, 1, BAR_BLACK),
                  12: S(A.sym_cherry)},
         pays=[([0, 0, 0], "1500"), ([0, 0, 7], "480"), ([7, 7, 7], "120"), ([1, 1, 1], "40"), ([2, 2, 2], "25"),
               ([3, 3, 3], "10"), ([12, 12, 12], "5")],
         legend=[(0, "WILD", "×2 · TWO ×4")],
+        pays_head="PAYS × COINS",
         threecoin=True,
     ),
     "game11": dict(
@@ -135,6 +142,7 @@ MACHINES = {
         theme=dict(bg1="#8a9aff", bg2="#1a1a7a", bg3="#04041a", ray="#d0d8ff", panel1="#0e0e55",
                    panel2="#040420", edge="#ffd54a", text="#fff2a0", outline="#0a0a3a", bed1="#f0f2ff",
                    bed2="#5a6aff", bed3="#04041e", cell1="#f8f8ff", cell2="#dcdcf0", sel="#8aa0ff"),
+        emblem=9,
         symbols={0: S(A.sym_zeus), 7: S(A.sym_seven, GOLD7), 9: S(A.sym_bolt),
                  1: S(A.sym_bar, 3, BAR_PURPLE), 2: S(A.sym_bar, 2, BAR_BLUE), 3: S(A.sym_bar, 1, BAR_GOLD,
                                                                                   text="#1a1a5a", edge="#4a2000")},
@@ -159,8 +167,8 @@ def geometry(m):
         g["open"] = (mid - 2 * half - 14, mid + 2 * half + 14) if m["ch"] == 86 else (mid - 100, mid + 100)
         g["open"] = (max(g["open"][0], m["anchor"]), min(g["open"][1], m["anchor"] + 266))
         g["win_xy"] = [(x + STRIP_W / 2, mid) for x in g["strip_x"]]
-        g["sym_scale"] = 0.42 if m["ch"] == 86 else 0.5
-        g["win_bounds"] = [-40, -26, 80, 52] if m["ch"] == 86 else [-44, -30, 88, 60]
+        g["sym_scale"] = 0.47 if m["ch"] == 86 else 0.56
+        g["win_bounds"] = [-42, -24, 84, 48] if m["ch"] == 86 else [-46, -28, 92, 56]
     else:
         g["strip_x"] = m["strip_x"]
         py = m["pay_y"]
@@ -176,7 +184,10 @@ def geometry(m):
         else:
             g["win_bounds"] = [-66, -70, 132, 140] if m["ch"] == 196 else [-66, -64, 132, 128]
     g["frame_top"] = g["open"][0] - 14
-    g["frame_bot"] = g["open"][1] + 14
+    # the frame also hides whatever part of the 266-unit reel window lies outside the opening
+    g["frame_bot"] = max(g["open"][1] + 14, m["anchor"] + 266 + 4)
+    # the tournament panel keeps clear of the frame
+    g["panel_scale"] = min(1.0, (g["frame_top"] - 4 - 182) / 184.0)
     return g
 
 
@@ -286,12 +297,12 @@ def background(name, m, g):
             label("BET", 381, 677, 10, fill="#ffd54a"),
             rect(12, 722, 92, 70, r=16, fill="#00000070", stroke="#ffd54a40", strokeWidth=1.5),
             label("DOUBLE", 58, 757, 11, fill="#ffffff30", font="condensed-bold")]
-    if g["frame_bot"] < 650:
+    if g["frame_bot"] < 630:
         # the machine's base plate between the reels and the deck
         y0 = g["frame_bot"] + 4
         art += [rect(20, y0, 440, 656 - y0, r=10, fill=vlin(y0, 656, [(0, t["panel1"]), (1, t["panel2"])]),
                      stroke=t["edge"], strokeWidth=1.5),
-                label(m["title"], 240, (y0 + 656) / 2, min(22, (656 - y0) * 0.55), fill=t["text"], font="serif-bold",
+                label(m.get("base", m["title"]), 240, (y0 + 656) / 2, min(22, (656 - y0) * 0.55), fill=t["text"], font="serif-bold",
                       outline=(t["outline"], 2))]
     return {"name": name, "bounds": [0, 0, 480, 800], "layers": [{"art": art}]}
 
@@ -349,12 +360,30 @@ def reel_frame(name, m, g):
     for x in g["strip_x"]:
         art.append(rect(x - 1.5, o0 - 1.5, STRIP_W + 3, o1 - o0 + 3, r=3, stroke="#1a0a00", strokeWidth=3))
         art.append(rect(x - 3, o0 - 3, STRIP_W + 6, o1 - o0 + 6, r=4, stroke=t["edge"], strokeWidth=1.2))
+    if fb - o1 > 40:
+        # a name plate on the frame below the reels
+        py0, py1 = o1 + 12, fb - 10
+        art += [rect(60, py0, 360, py1 - py0, r=(py1 - py0) / 2, fill=vlin(py0, py1, [(0, t["panel2"]), (1, t["panel1"])]),
+                     stroke="#1a0a00", strokeWidth=1.5),
+                rect(62, py0 + 2, 356, py1 - py0 - 4, r=(py1 - py0) / 2 - 2, stroke=t["edge"], strokeWidth=1),
+                label(m.get("plate", m["title"]), 240, (py0 + py1) / 2, min(20, (py1 - py0) * 0.5), fill=t["text"],
+                      font="serif-bold", outline=(t["outline"], 2))]
     if m["family"] == "five":
         # payline markers: numbered badges at the ends of each line
         rows = m["rows"]
         left = [(rows[0], "2"), (rows[0] - 16, "4"), (rows[1], "1"), (rows[2], "3"), (rows[2] + 16, "5")]
         right = [(rows[0], "2"), (rows[0] - 16, "5"), (rows[1], "1"), (rows[2], "3"), (rows[2] + 16, "4")]
         cols = {"1": "#ff3a3a", "2": "#3a9aff", "3": "#40d040", "4": "#ffb020", "5": "#d05aff"}
+        # in the gaps between the reels, a dot where each payline crosses
+        rowof = {"1": (1, 1, 1), "2": (0, 0, 0), "3": (2, 2, 2), "4": (0, 1, 2), "5": (2, 1, 0)}
+        xs = g["strip_x"]
+        for k in range(2):
+            gx = (xs[k] + STRIP_W + xs[k + 1]) / 2
+            for n, rr in rowof.items():
+                gy = (rows[rr[k]] + rows[rr[k + 1]]) / 2
+                art.append(ellipse(gx, gy, 3.2, fill=rad(gx - 1, gy - 1, 4, [(0, "#ffffff"), (0.5, cols[n]),
+                                                                             (1, "#1a0a00")]),
+                                   stroke="#1a0a00", strokeWidth=0.8))
         for side, marks in ((7.4, left), (472.6, right)):
             for y, n in marks:
                 art.append(ellipse(side, y, 6.6, fill=rad(side - 2, y - 2, 8, [(0, "#ffffff"), (0.4, cols[n]),
@@ -425,15 +454,20 @@ def logo(name, m):
     t = m["theme"]
     title = m["title"]
     size = 50 if len(title) <= 8 else (42 if len(title) <= 11 else 34)
+    pill = min(440, 6.4 * len(m["tagline"]) + 30)
     art = [rect(10, 92, 460, 86, r=18, fill=lin(0, 92, 0, 178, GOLD), stroke="#3a2000", strokeWidth=1.5,
                 shadow=shadow(4, 6, "#000000a0")),
            rect(16, 98, 448, 74, r=14, fill=vlin(98, 172, [(0, t["panel1"]), (0.6, t["panel2"]), (1, t["panel1"])]),
                 stroke="#1a0a00", strokeWidth=1.5)]
     art += [group(A.rays(240, 135, 16, 240, 6, t["ray"], "40", 0), clip=rect(16, 98, 448, 74, r=14))]
+    emb = m.get("emblem")
+    if emb is not None:
+        for x in (46, 434):
+            art.append(group(m["symbols"][emb](), translate=(x, 130), scale=0.46))
     art += [glow(240, 132, 200, 34, t["bg1"], "60"),
             label(title, 240, 130, size, fill="#1a0a00", font="serif-bold", outline=(t["outline"], 6), alpha=0.8),
             label(title, 240, 128, size, fill=t["text"], font="serif-bold", outline=(t["outline"], 2.5)),
-            rect(120, 150, 240, 18, r=9, fill=t["panel2"], stroke=t["edge"], strokeWidth=1.2),
+            rect(240 - pill / 2, 150, pill, 18, r=9, fill=t["panel2"], stroke=t["edge"], strokeWidth=1.2),
             label(m["tagline"], 240, 159, 10, fill="#ffffff", font="sans-bold")]
     return {"name": name, "layers": [{"art": art}]}
 
@@ -448,7 +482,8 @@ def paytable(name, m, g):
     rh = (y1 - y0 - head - 8) / len(rows)
     art = [rect(x0, y0, x1 - x0, y1 - y0, r=12, fill=vlin(y0, y1, [(0, t["panel1"] + "f0"), (1, t["panel2"] + "f0")]),
                 stroke=t["edge"], strokeWidth=2, shadow=shadow(3, 4)),
-           label("PAYS × BET", (x0 + x1) / 2, y0 + 12, 13, fill=t["text"], outline=(t["outline"], 2))]
+           label(m.get("pays_head", "PAYS × BET"), (x0 + x1) / 2, y0 + 12, 13, fill=t["text"],
+                 outline=(t["outline"], 2))]
     isz = min(rh * 0.9, 24) / 100.0
     for i, (syms, pay) in enumerate(rows):
         cy = y0 + head + 6 + rh * (i + 0.5)
@@ -462,15 +497,16 @@ def paytable(name, m, g):
     return {"name": name, "layers": [{"art": art}]}
 
 
-def legend(name, m):
-    """Sits behind the tournament panel's expanded page: a wild reminder on the left side."""
+def legend(name, m, g):
+    """Sits behind the tournament panel's page: a wild reminder on the left side."""
     t = m["theme"]
-    art = [rect(12, 184, 226, 180, r=12, fill=vlin(184, 364, [(0, t["panel1"]), (1, t["panel2"])]),
+    h = 180 * g["panel_scale"]
+    art = [rect(12, 184, 226 * g["panel_scale"], h, r=12, fill=vlin(184, 184 + h, [(0, t["panel1"]), (1, t["panel2"])]),
                 stroke=t["edge"], strokeWidth=2)]
     for i, (s, a, b) in enumerate(m["legend"]):
-        art.append(group(m["symbols"][s](), translate=(70, 274), scale=0.8))
-        art.append(label(a, 170, 256, 16, fill=t["text"], outline=(t["outline"], 2)))
-        art.append(label(b, 170, 284, 12, fill="#ffffff"))
+        art.append(group(m["symbols"][s](), translate=(64, 184 + h / 2), scale=0.7 * g["panel_scale"]))
+        art.append(label(a, 60 + 110 * g["panel_scale"], 184 + h / 2 - 16, 16, fill=t["text"], outline=(t["outline"], 2)))
+        art.append(label(b, 60 + 110 * g["panel_scale"], 184 + h / 2 + 12, 12, fill="#ffffff"))
     return {"name": name, "layers": [{"art": art}]}
 
 
@@ -519,9 +555,9 @@ def watch_disable(name, m):
 
 
 def stepper(name):
-    art = [rect(0, 0, 16, 14, r=4, fill=vlin(0, 14, [(0, "#8a9aff"), (1, "#1a1a5a")]), stroke="#ffd54a",
+    art = [rect(0, 0, 16, 12, r=4, fill=vlin(0, 14, [(0, "#8a9aff"), (1, "#1a1a5a")]), stroke="#ffd54a",
                 strokeWidth=1),
-           label("${sign}", 8, 7, 11, fill="#ffffff", font="sans-bold")]
+           label("${sign}", 8, 6, 10, fill="#ffffff", font="sans-bold")]
     return {"name": name, "params": {"sign": "+"}, "layers": [{"art": art}]}
 
 
@@ -576,7 +612,11 @@ def screen(mid, m, g, strip_names, blur_names, win_names):
     L.append(dict({"clip": mid + "Twinkles", "name": "light3"}, **NO_INPUT))
     L.append({"clip": mid + "Legend"})
     L.append({"clip": mid + "Paytable"})
-    L.append({"clip": "fakeTourny", "name": "fakeTournyPage", "x": 210, "y": 182})
+    ps = g["panel_scale"]
+    panel = {"clip": "fakeTourny", "name": "fakeTournyPage", "x": 10 + 200 * ps, "y": 182}
+    if ps < 1:
+        panel["scale"] = ps
+    L.append(panel)
     L.append({"name": "totalCredits", "x": 94, "y": 8, "text": {"w": 276, "h": 32, "font": "sans-bold", "size": 24,
                                                                "color": "#ffe680", "align": "center", "text": "0"}})
     L.append({"name": "levelNumberDisplay", "x": 8, "y": 50,
@@ -612,14 +652,15 @@ def screen(mid, m, g, strip_names, blur_names, win_names):
     L.append(dict({"clip": "machineDoubleTimer", "name": "timerDisp", "x": 14, "y": 690, "visible": False},
                   **NO_INPUT))
     if "debug" in m.get("extras", []):
-        # The reel-stop steppers: three tiny "- n +" groups in the bottom-right corner.
+        # The debug steppers: a tiny "- n +" under each reel, on the frame's bottom edge.
+        y = m["anchor"] + 267
         for k, word in enumerate(("one", "two", "three")):
-            x = 300 + k * 60
-            L.append({"clip": mid + "Stepper", "name": word + "Minus", "x": x, "y": 784, "params": {"sign": "-"}})
-            L.append({"name": "num%sText" % word.capitalize(), "x": x + 17, "y": 784,
-                      "text": {"w": 24, "h": 14, "font": "sans-bold", "size": 10, "color": "#ffffff",
+            x = sx[k] + STRIP_W / 2 - 29
+            L.append({"clip": mid + "Stepper", "name": word + "Minus", "x": x, "y": y, "params": {"sign": "-"}})
+            L.append({"name": "num%sText" % word.capitalize(), "x": x + 17, "y": y,
+                      "text": {"w": 24, "h": 12, "font": "sans-bold", "size": 9, "color": "#ffffff",
                                "align": "center", "text": "0"}})
-            L.append({"clip": mid + "Stepper", "name": word + "Plus", "x": x + 42, "y": 784, "params": {"sign": "+"}})
+            L.append({"clip": mid + "Stepper", "name": word + "Plus", "x": x + 42, "y": y, "params": {"sign": "+"}})
     if m["family"] == "five" or "dummy" in m.get("extras", []):
         L.append({"name": "dummy", "x": 6, "y": 789, "text": {"w": 290, "h": 10, "font": "sans-bold", "size": 9,
                                                               "color": "#ffffff", "align": "left", "text": ""}})
@@ -668,7 +709,7 @@ def build(mid, m):
     clips[mid + "Twinkles"] = lambda: twinkles(mid + "Twinkles", m)
     clips[mid + "Logo"] = lambda: logo(mid + "Logo", m)
     clips[mid + "Paytable"] = lambda: paytable(mid + "Paytable", m, g)
-    clips[mid + "Legend"] = lambda: legend(mid + "Legend", m)
+    clips[mid + "Legend"] = lambda: legend(mid + "Legend", m, g)
     if "freeze" in m.get("extras", []):
         clips[mid + "Freeze"] = lambda: freeze_clip(mid + "Freeze", m, g)
     if m.get("threecoin"):
