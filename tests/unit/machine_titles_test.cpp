@@ -1,7 +1,7 @@
 // Every machine screen that ships is titled as its lobby card is: the largest
 // caption of the machine's logo clip equals the title on the lobby button that
 // opens the machine. Read straight from the descriptors in assets/.
-#include "shell/unlock_table.hpp"
+#include "machines/catalogue.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -95,8 +95,8 @@ std::string logoCaption(const Json& screen, const std::string& machine)
 TEST(MachineTitles, EveryMachineScreenIsTitledAsItsLobbyCard)
 {
     int checked = 0;
-    for (const auto& row : shell::kUnlockTable) {
-        const std::string machine(row.machine);
+    for (const auto& row : machines::catalogue()) {
+        const std::string machine(row.className);
         auto screen = readDescriptor(machine);
         if (!screen || !fs::exists(kAssets / "screens" / (machine + ".json"))) continue;
         SCOPED_TRACE(machine);
