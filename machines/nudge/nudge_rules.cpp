@@ -38,32 +38,6 @@ NudgePlan planNudges(const std::array<double, 3>& positions)
     return plan;
 }
 
-double ontoStrip(double value, int maxSegments)
-{
-    if (!std::isfinite(value) || maxSegments <= 0) return value;
-    double m = static_cast<double>(maxSegments);
-    double r = std::fmod(value, m);
-    if (r < 0.0) r += m;
-    r = engine::trim(r);
-    if (r >= m) r -= m;
-    return engine::trim(r);
-}
-
-double labelNumber(int reel, double position, int maxSegments, bool tenShowsFive)
-{
-    double p = ontoStrip(position, maxSegments);
-    if (tenShowsFive && reel < 3 && p == 10.0) return 5.0;
-    return p;
-}
-
-std::optional<double> forcedHalfStop(double roll, double pick)
-{
-    if (!(10.0 * roll > 5.0)) return std::nullopt;
-    auto i = static_cast<size_t>(std::floor(pick * static_cast<double>(kForcedHalfStops.size())));
-    if (i >= kForcedHalfStops.size()) i = kForcedHalfStops.size() - 1;
-    return kForcedHalfStops[i];
-}
-
 std::string valueText(double value)
 {
     if (std::isnan(value)) return "NaN";

@@ -1,8 +1,7 @@
 #pragma once
 // The reel rules shared by the nudge machines (game9, game10, game11), as
 // plain functions of stop positions: the nudge table and the nudge step's
-// plan, the win clips' label numbers, the reduction of a reading onto the
-// strip, and the forced half-stops of game9 and game10.
+// plan, and the forced half-stops of game9 and game10.
 #include <array>
 #include <optional>
 #include <string>
@@ -40,21 +39,8 @@ NudgePlan planNudges(const std::array<double, 3>& positions);
 // The seconds of one nudge's tween.
 constexpr double kNudgeSeconds = 0.4;
 
-// A reading taken onto the strip: the non-negative remainder modulo M, to one
-// decimal, with M (or a value that rounds to it) as 0. The result lies in [0, M).
-double ontoStrip(double value, int maxSegments);
-
-// The number behind "animation" on reel k's win clip for a stop position: the
-// position onto the strip; with `tenShowsFive`, position 10 on reels 1 and 2
-// is shown as 5 (game9 and game10 draw that cell's symbol under label 5).
-double labelNumber(int reel, double position, int maxSegments, bool tenShowsFive);
-
 // game9's and game10's forced half-stops, in draw order.
 constexpr std::array<double, 7> kForcedHalfStops{1.5, 5.5, 6.5, 8.5, 9.5, 11.5, 0.5};
-// The forced half-stop roll of reel 1 or 2 from its two draws: a half-stop of
-// the list when 10 * roll > 5, else none (the reel stays where it stopped).
-std::optional<double> forcedHalfStop(double roll, double pick);
-
 // A stop position or symbol value as a short text: whole values without
 // decimals ("3"), others with one ("5.5"); "NaN" for a value that is none.
 std::string valueText(double value);

@@ -55,6 +55,23 @@ TEST_F(Game9Test, NudgesInReelOrderThenEvaluatesOnce)
     EXPECT_EQ(profileScore(), afterBet + 25);
 }
 
+TEST_F(Game9Test, WinClipsAreLabelledByStopPosition)
+{
+    // Position 10 on reels 1 and 2 shows a 3 under label 5; 3-3-1 pays half the bet.
+    spinTo({10, 10, 1}, {kUnforced, kUnforced}, noHold);
+    untilEvaluated();
+    EXPECT_EQ(machine->winMoney, 25);
+    EXPECT_EQ(clip("animation1")->currentLabel(), "animation5");
+    EXPECT_EQ(clip("animation2")->currentLabel(), "animation5");
+    EXPECT_EQ(clip("animation3")->currentLabel(), "animation1");
+    finishSpin();
+    // A gap shows no clip and pays as no symbol: 12.5 beside two 1s pays nothing.
+    spinTo({1, 4, 12.5}, {kUnforced, kUnforced}, noHold);
+    untilEvaluated();
+    EXPECT_EQ(machine->winMoney, 0);
+    EXPECT_EQ(clip("animation3")->currentLabel(), "empty");
+}
+
 TEST_F(Game9Test, ReelThreeOnTenHoldsTheNextSpinOnly)
 {
     // 2 and 3 with 10: 25 times the bet; reel 3 is held for the next spin.

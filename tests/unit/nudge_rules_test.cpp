@@ -1,6 +1,5 @@
 // The nudge machines' rules as plain functions: the nudge table and its plan,
-// the win clips' label numbers, the reduction of readings onto the strip, the
-// forced half-stops, and each machine's pay table, strip maps and trigger.
+// and each machine's pay table, strip maps and trigger.
 #include "machines/nudge/game10.hpp"
 #include "machines/nudge/game11.hpp"
 #include "machines/nudge/game9.hpp"
@@ -90,44 +89,6 @@ TEST(NudgeRules, PlanStartsNudgesInReelOrderAndDelaysTheEvaluation)
     auto none = nudge::planNudges({1, 6.5, 12.5});
     EXPECT_TRUE(none.moves.empty());
     EXPECT_EQ(none.evaluationDelayMs, 100);
-}
-
-TEST(NudgeRules, ReadingsAreTakenOntoTheStrip)
-{
-    struct Row {
-        double in;
-        int m;
-        double out;
-    };
-    const Row rows[] = {{13, 13, 0},    {13.5, 13, 0.5}, {-0.5, 13, 12.5}, {12.99, 13, 0}, {26, 13, 0},
-                        {12, 12, 0},    {12.5, 12, 0.5}, {-0.5, 12, 11.5}, {6.5, 12, 6.5}, {0, 12, 0},
-                        {11.96, 12, 0}, {25.1, 12, 1.1}};
-    for (const auto& r : rows) EXPECT_DOUBLE_EQ(nudge::ontoStrip(r.in, r.m), r.out) << r.in << " on " << r.m;
-}
-
-TEST(NudgeRules, LabelNumbersFollowTheStopPosition)
-{
-    // Position 10 of reels 1 and 2 shows label 5 on game9 and game10, 10 on game11.
-    EXPECT_EQ(nudge::labelNumber(1, 10, 13, true), 5);
-    EXPECT_EQ(nudge::labelNumber(2, 10, 13, true), 5);
-    EXPECT_EQ(nudge::labelNumber(3, 10, 13, true), 10);
-    EXPECT_EQ(nudge::labelNumber(1, 10, 12, false), 10);
-    // M is 0 before any label is built: no "animation13".
-    EXPECT_EQ(nudge::labelNumber(1, 13, 13, true), 0);
-    EXPECT_EQ(nudge::labelNumber(3, 12, 12, false), 0);
-    EXPECT_EQ(nudge::labelNumber(2, 6.5, 13, true), 6.5);
-}
-
-TEST(NudgeRules, ForcedHalfStopRollAndPick)
-{
-    EXPECT_FALSE(nudge::forcedHalfStop(0.5, 0.0)); // 10r = 5 is not above 5
-    EXPECT_FALSE(nudge::forcedHalfStop(0.2, 0.9));
-    const double picks[] = {0.0, 0.15, 0.29, 0.43, 0.58, 0.72, 0.9999};
-    for (size_t i = 0; i < 7; ++i) {
-        auto h = nudge::forcedHalfStop(0.51, picks[i]);
-        ASSERT_TRUE(h);
-        EXPECT_EQ(*h, nudge::kForcedHalfStops[i]);
-    }
 }
 
 TEST(NudgeRules, Game9StripMapsAndPositionTen)
