@@ -55,6 +55,31 @@ TEST_F(Game9Test, NudgesInReelOrderThenEvaluatesOnce)
     EXPECT_EQ(profileScore(), afterBet + 25);
 }
 
+TEST_F(Game9Test, BlinksTwelveTimesPerReelAndEndsAfterEightPointFourSeconds)
+{
+    // 1-1-3 pays half the bet: all three reels blink, bgOverlay fades to 0.7 and the glazes play.
+    spinTo({0.5, 4.5, 10.5}, {kUnforced, kUnforced}, noHold);
+    untilEvaluated();
+    ASSERT_EQ(machine->winMoney, 25);
+    frames(35); // 0.58 s: the first fade has ended
+    EXPECT_NEAR(child("bgOverlay")->alpha(), 0.7, 0.01);
+    EXPECT_TRUE(child("glaze1")->visible());
+    frames(10); // 0.75 s: the second blink has made it opaque again
+    EXPECT_EQ(child("bgOverlay")->alpha(), 1.0);
+    EXPECT_TRUE(child("colorOver")->visible());
+    int ended = -1;
+    for (int f = 46; f < 700 && ended < 0; ++f) {
+        frames(1);
+        if (machine->totalBeeps > 36) ended = f;
+    }
+    // Twelve blinks of 0.7 s on each reel: the budget of 36 is spent 8.4 s in.
+    EXPECT_NEAR(ended, 504, 2);
+    EXPECT_EQ(machine->totalBeeps, 39);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(machine->winClip(k)->alpha(), 0.0);
+    EXPECT_EQ(child("bgOverlay")->alpha(), 0.0);
+    EXPECT_FALSE(child("lightBulb")->visible());
+}
+
 TEST_F(Game9Test, WinClipsAreLabelledByStopPosition)
 {
     // Position 10 on reels 1 and 2 shows a 3 under label 5; 3-3-1 pays half the bet.

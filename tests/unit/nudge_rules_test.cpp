@@ -5,6 +5,8 @@
 #include "machines/nudge/game9.hpp"
 #include "machines/nudge/nudge_rules.hpp"
 
+#include "platform/random.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -187,6 +189,21 @@ TEST(NudgeRules, SuspenseTriggers)
         EXPECT_EQ(nudge::game10::suspenseTrigger(r.a, r.b), r.g9) << r.a << "," << r.b;
         EXPECT_EQ(nudge::game11::suspenseTrigger(r.a, r.b), r.g11) << r.a << "," << r.b;
     }
+}
+
+TEST(NudgeRules, SuspenseTintsTakeTheLowTwentyFourBits)
+{
+    platform::ScriptedRandom random;
+    random.push(0.9); // 10r > 7: the first colour, 0x0FF00000 -> red 240
+    EXPECT_EQ(nudge::game9::tints().draw(random), 0xF00000u);
+    random.push(0.1);
+    random.push(0.5); // then 10r > 4: 0x33CCFF
+    EXPECT_EQ(nudge::game10::tints().draw(random), 0x33CCFFu);
+    random.push(0.1);
+    random.push(0.1);
+    EXPECT_FALSE(nudge::game11::tints().draw(random));
+    random.push(0.8);
+    EXPECT_EQ(nudge::game11::tints().draw(random), 0xFF0000u);
 }
 
 TEST(NudgeRules, DiagnosticTexts)
