@@ -12,6 +12,9 @@
 #include "machines/wildmult/game14.hpp"
 #include "machines/wildmult/game16.hpp"
 #include "machines/wildmult/game8.hpp"
+#include "machines/nudge/game10.hpp"
+#include "machines/nudge/game11.hpp"
+#include "machines/nudge/game9.hpp"
 
 namespace machines {
 
@@ -26,7 +29,8 @@ const std::vector<CatalogueEntry>& catalogue()
 {
     static const std::vector<CatalogueEntry> rows{
         {"game13", "twelveXDeluxeMachineBtn", "openGameThirteen", "lockedOrUnlocked13", 0},
-        {"game10", "double50XMachineBtn", "openGameTen", "lockedOrUnlocked10", 0},
+        {"game10", "double50XMachineBtn", "openGameTen", "lockedOrUnlocked10", 0, &nudge::game10::definition,
+         &maker<nudge::game10>},
         {"game6", "doubleDiamondMachineBtn", "openGameSix", "lockedOrUnlocked8", 5},
         {"game7", "hundredXMachineBtn", "openGameSeven", "lockedOrUnlocked7", 10},
         {"game17", "dragonRubyMachineBtn", "openGameSeventeen", "lockedOrUnlocked19", 15},
@@ -37,10 +41,12 @@ const std::vector<CatalogueEntry>& catalogue()
          &maker<wildmult::game8>},
         {"game20", "pinkDiamondMachineBtn", "openGameTwenty", "lockedOrUnlocked1", 35, &classic::game20::definition,
          &maker<classic::game20>},
-        {"game9", "twoXThreeXFourXFiveXMachineBtn", "openGameNine", "lockedOrUnlocked16", 40},
+        {"game9", "twoXThreeXFourXFiveXMachineBtn", "openGameNine", "lockedOrUnlocked16", 40, &nudge::game9::definition,
+         &maker<nudge::game9>},
         {"game15", "twentyFiveCrazyMachineBtn", "openGameFifteen", "lockedOrUnlocked17", 50, &fiveline::game15::definition,
          &maker<fiveline::game15>},
-        {"game11", "zeusMachineBtn", "openGameEleven", "lockedOrUnlocked11", 60},
+        {"game11", "zeusMachineBtn", "openGameEleven", "lockedOrUnlocked11", 60, &nudge::game11::definition,
+         &maker<nudge::game11>},
         {"game21", "twentyfiveX5LineMachineBtn", "openGameTwentyOne", "lockedOrUnlocked21", 70,
          &fiveline::game21::definition, &maker<fiveline::game21>},
         {"game1", "fiveXMachineBtn", "openGameOne", "lockedOrUnlocked6", 75, &engine::game1::definition,

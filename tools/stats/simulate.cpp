@@ -61,6 +61,24 @@ void Simulator::spinOnce()
     for (double v : {m.numOne, m.numTwo, m.numThree}) {
         if (!engine::onHalfGrid(v)) ++totals_.offGrid;
     }
+    // Each reel as it rests: a reel showing a symbol is read as that symbol; a
+    // gap keeps its stop position, on the strip.
+    const auto& g = m.definition().geometry;
+    for (int k = 1; k <= 3; ++k) {
+        double p = std::fmod((g.anchor - m.reelStrip(k)->y()) / g.cellHeight, double(g.maxSegments));
+        if (p < 0) p += g.maxSegments;
+        p = std::round(2.0 * p) / 2.0;
+        if (p >= g.maxSegments) p -= g.maxSegments;
+        double v = m.reelValue(k);
+        if (engine::isWhole(p)) {
+            auto symbol = m.definition().stripMaps[static_cast<size_t>(k - 1)].symbolAt(p);
+            if (m.definition().stripMapMoment != engine::StripMapMoment::Never && symbol && v != *symbol) {
+                ++totals_.symbolReadAsNone;
+            }
+        } else if (!(v >= 0 && v < g.maxSegments)) {
+            ++totals_.offStrip;
+        }
+    }
     bool suspense = m.thirdSpin;
     const auto& def = m.definition();
     if (def.forcedStops && def.forcedStops->roll == engine::ForcedStops::Roll::PerSpin && !m.winSomething) {
@@ -111,6 +129,14 @@ double Simulator::restingPosition(int k) const
     // In half cells when it is on the half grid; else a value no stop equals.
     if ((2 * r) % cell != 0) return -1.0;
     return static_cast<double>(2 * r / cell) / 2.0;
+}
+
+int64_t Simulator::bet() const { return machine_->betMoney; }
+
+bool Simulator::chooseBet(int64_t bet)
+{
+    for (int i = 0; i < 16 && machine_->betMoney != bet; ++i) machine_->changeTheBet("betPlus");
+    return machine_->betMoney == bet;
 }
 
 void Simulator::run(int64_t spins)

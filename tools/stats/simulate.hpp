@@ -27,6 +27,10 @@ struct SpinTotals {
     int64_t hits = 0;     // spins that paid something
     int64_t suspense = 0; // spins with a suspense spin
     int64_t offGrid = 0;  // readings that were neither a whole nor a half stop
+    // Reels resting on a symbol whose value at the evaluation was not that symbol,
+    // and gaps whose stop position lay outside [0, M).
+    int64_t symbolReadAsNone = 0;
+    int64_t offStrip = 0;
     int64_t frames = 0;
     // Forced stops: spins whose forced-stop roll cleared `winSomething`, the
     // reels those spins placed, and how many of them rest on a half-stop.
@@ -59,7 +63,11 @@ public:
     void spinOnce();
     void run(int64_t spins);
     const SpinTotals& totals() const { return totals_; }
-    // The bet every spin takes (the machine's entry bet).
+    // The bet every spin takes (the machine's entry bet unless chosen).
+    int64_t bet() const;
+    // Steps the machine's Bet Plus until the bet is `bet`; false when its ladder has no such bet.
+    bool chooseBet(int64_t bet);
+    // The machine's entry bet (before any chooseBet).
     int64_t entryBet() const;
 
 private:
