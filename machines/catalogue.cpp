@@ -7,6 +7,14 @@
 #include "machines/classic/game22.hpp"
 #include "machines/classic/game3.hpp"
 #include "machines/classic/game5.hpp"
+#include "machines/fiveline/machines.hpp"
+
+#include "machines/wildmult/game14.hpp"
+#include "machines/wildmult/game16.hpp"
+#include "machines/wildmult/game8.hpp"
+#include "machines/nudge/game10.hpp"
+#include "machines/nudge/game11.hpp"
+#include "machines/nudge/game9.hpp"
 
 namespace machines {
 
@@ -21,19 +29,26 @@ const std::vector<CatalogueEntry>& catalogue()
 {
     static const std::vector<CatalogueEntry> rows{
         {"game13", "twelveXDeluxeMachineBtn", "openGameThirteen", "lockedOrUnlocked13", 0},
-        {"game10", "double50XMachineBtn", "openGameTen", "lockedOrUnlocked10", 0},
+        {"game10", "double50XMachineBtn", "openGameTen", "lockedOrUnlocked10", 0, &nudge::game10::definition,
+         &maker<nudge::game10>},
         {"game6", "doubleDiamondMachineBtn", "openGameSix", "lockedOrUnlocked8", 5},
         {"game7", "hundredXMachineBtn", "openGameSeven", "lockedOrUnlocked7", 10},
         {"game17", "dragonRubyMachineBtn", "openGameSeventeen", "lockedOrUnlocked19", 15},
         {"game2", "tenXMachineBtn", "openGameTwo", "lockedOrUnlocked2", 20},
-        {"game16", "diamond7sMachineBtn", "openGameSixteen", "lockedOrUnlocked15", 25},
-        {"game8", "twentyXMachineBtn", "openGameEight", "lockedOrUnlocked9", 30},
+        {"game16", "diamond7sMachineBtn", "openGameSixteen", "lockedOrUnlocked15", 25, &wildmult::game16::definition,
+         &maker<wildmult::game16>},
+        {"game8", "twentyXMachineBtn", "openGameEight", "lockedOrUnlocked9", 30, &wildmult::game8::definition,
+         &maker<wildmult::game8>},
         {"game20", "pinkDiamondMachineBtn", "openGameTwenty", "lockedOrUnlocked1", 35, &classic::game20::definition,
          &maker<classic::game20>},
-        {"game9", "twoXThreeXFourXFiveXMachineBtn", "openGameNine", "lockedOrUnlocked16", 40},
-        {"game15", "twentyFiveCrazyMachineBtn", "openGameFifteen", "lockedOrUnlocked17", 50},
-        {"game11", "zeusMachineBtn", "openGameEleven", "lockedOrUnlocked11", 60},
-        {"game21", "twentyfiveX5LineMachineBtn", "openGameTwentyOne", "lockedOrUnlocked21", 70},
+        {"game9", "twoXThreeXFourXFiveXMachineBtn", "openGameNine", "lockedOrUnlocked16", 40, &nudge::game9::definition,
+         &maker<nudge::game9>},
+        {"game15", "twentyFiveCrazyMachineBtn", "openGameFifteen", "lockedOrUnlocked17", 50, &fiveline::game15::definition,
+         &maker<fiveline::game15>},
+        {"game11", "zeusMachineBtn", "openGameEleven", "lockedOrUnlocked11", 60, &nudge::game11::definition,
+         &maker<nudge::game11>},
+        {"game21", "twentyfiveX5LineMachineBtn", "openGameTwentyOne", "lockedOrUnlocked21", 70,
+         &fiveline::game21::definition, &maker<fiveline::game21>},
         {"game1", "fiveXMachineBtn", "openGameOne", "lockedOrUnlocked6", 75, &engine::game1::definition,
          &maker<engine::game1>},
         {"game5", "gladiatorMachineBtn", "openGameFive", "lockedOrUnlocked5", 80, &classic::game5::definition,
@@ -42,8 +57,10 @@ const std::vector<CatalogueEntry>& catalogue()
          &maker<classic::game3>},
         {"game19", "wildRoseMachineBtn", "openGameNineteen", "lockedOrUnlocked18", 100, &classic::game19::definition,
          &maker<classic::game19>},
-        {"game4", "flaming7MachineBtn", "openGameFour", "lockedOrUnlocked4", 110},
-        {"game14", "fiftyXMachineBtn", "openGameFourteen", "lockedOrUnlocked14", 120},
+        {"game4", "flaming7MachineBtn", "openGameFour", "lockedOrUnlocked4", 110, &fiveline::game4::definition,
+         &maker<fiveline::game4>},
+        {"game14", "fiftyXMachineBtn", "openGameFourteen", "lockedOrUnlocked14", 120, &wildmult::game14::definition,
+         &maker<wildmult::game14>},
         {"game22", "closeSevenXMachineBtn", "openGameTwentyTwo", "lockedOrUnlocked22", 125,
          &classic::game22::definition, &maker<classic::game22>},
     };

@@ -25,8 +25,25 @@ double valueAt(const engine::StripMap& map, int halfCells)
 }
 } // namespace
 
+ChainRules chainRulesOf(const engine::machineDefinition& def)
+{
+    ChainRules r;
+    r.outcomeOnStopPosition = def.suspense.target == engine::SuspenseTarget::ReelTwoPosition;
+    if (def.forcedStops && def.forcedStops->roll == engine::ForcedStops::Roll::PerSpin) {
+        const auto& f = *def.forcedStops;
+        r.forcedChance = f.forceBelow / 10.0;
+        r.forcedHalfChance = f.halfBelow / 10.0;
+        for (int reel : f.reels) {
+            if (reel >= 1 && reel <= 3) r.forcedReels[static_cast<size_t>(reel - 1)] = true;
+        }
+        for (double e : f.stopList) r.forcedStops.push_back(static_cast<int>(e));
+    }
+    return r;
+}
+
 ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments)
 {
+    const ChainRules rules = chainRulesOf(def);
     const int m = def.geometry.maxSegments;
     const int64_t bet = def.betControl == engine::BetControl::ThreeCoin ? 3 : 50; // the entry bet
     const Chain ch{2 * m};
@@ -93,6 +110,47 @@ ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf
             }
             pi.swap(next);
         }
+        // Forced stops replace the landings of their reels, all in the same spins.
+        if (rules.forcedChance > 0.0 && !rules.forcedStops.empty()) {
+            std::vector<std::pair<int, double>> forced;
+            const double each = 1.0 / static_cast<double>(rules.forcedStops.size());
+            for (int e : rules.forcedStops) {
+                forced.push_back({ch.wrap(2 * e), each * (1.0 - rules.forcedHalfChance)});
+                forced.push_back({ch.wrap(2 * e - 1), each * rules.forcedHalfChance});
+            }
+            next.assign(pi.size(), 0.0);
+            for (int a = 0; a < n; ++a) {
+                for (int b = 0; b < n; ++b) {
+                    for (int c = 0; c < n; ++c) {
+                        double p = pi[ch.idx(a, b, c)];
+                        if (p == 0.0) continue;
+                        next[ch.idx(a, b, c)] += p * (1.0 - rules.forcedChance);
+                        std::vector<int> as{a}, bs{b}, cs{c};
+                        std::vector<double> pa{1.0}, pb{1.0}, pc{1.0};
+                        auto spread = [&](int reel, std::vector<int>& to, std::vector<double>& q) {
+                            if (!rules.forcedReels[static_cast<size_t>(reel)]) return;
+                            to.clear();
+                            q.clear();
+                            for (auto [s, w] : forced) {
+                                to.push_back(s);
+                                q.push_back(w);
+                            }
+                        };
+                        spread(0, as, pa);
+                        spread(1, bs, pb);
+                        spread(2, cs, pc);
+                        for (size_t i = 0; i < as.size(); ++i) {
+                            for (size_t j = 0; j < bs.size(); ++j) {
+                                for (size_t k = 0; k < cs.size(); ++k) {
+                                    next[ch.idx(as[i], bs[j], cs[k])] += p * rules.forcedChance * pa[i] * pb[j] * pc[k];
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            pi.swap(next);
+        }
         // The suspense spin and its outcome.
         std::fill(next.begin(), next.end(), 0.0);
         for (int a = 0; a < n; ++a) {
@@ -105,8 +163,9 @@ ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf
                         next[ch.idx(a, b, c)] += p;
                         continue;
                     }
-                    // Reel 2 holds a symbol number, which is also its stop position.
-                    int onto = ch.wrap(static_cast<int>(std::lround(2.0 * v2[b])));
+                    // Reel 2 holds its stop position, or a symbol number that is
+                    // also a stop position of reel 3.
+                    int onto = rules.outcomeOnStopPosition ? b : ch.wrap(static_cast<int>(std::lround(2.0 * v2[b])));
                     next[ch.idx(a, b, onto)] += p * pOnto;
                     next[ch.idx(a, b, ch.wrap(onto - 1))] += p * pHalf;
                     next[ch.idx(a, b, ch.wrap(c - suspenseHalves))] += p * pLanded;

@@ -9,6 +9,7 @@
 // suspense spins (doubling, multipliers and rewards left out).
 #include "engine/machine_definition.hpp"
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -36,9 +37,26 @@ struct LinePayments {
 };
 using PaymentsOf = std::function<LinePayments(const engine::PayResult&)>;
 
-// Requires a definition whose strip maps put symbol n at stop position n
-// (the suspense outcome places reel 3 by symbol number) and the engine's
-// reading on the exact grid.
+// The reel-side rules that move the chain beyond the engine's landings.
+struct ChainRules {
+    // Forced stops: in `chance` of the spins every reel in `reels` is placed
+    // on an entry of `stops` (each as likely), or half a cell before it with
+    // `halfChance`, in place of its landing.
+    double forcedChance = 0.0;
+    std::array<bool, 3> forcedReels{false, false, false};
+    std::vector<int> forcedStops;
+    double forcedHalfChance = 0.0;
+    // (Only the per-spin roll is modelled.)
+    // The suspense outcome places reel 3 on reel 2's stop position (the strip
+    // map applies only at the evaluation) rather than on its symbol number.
+    bool outcomeOnStopPosition = false;
+};
+// The rules a definition brings.
+ChainRules chainRulesOf(const engine::machineDefinition& def);
+
+// Requires the engine's reading on the exact grid and, where the suspense
+// outcome places reel 3 by symbol number, strip maps that put each symbol the
+// trigger admits on reel 2 at the stop position of its own number on reel 3.
 ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments = {});
 
 } // namespace stats
