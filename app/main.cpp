@@ -1,7 +1,7 @@
 // The `quenmara` executable: reads the command line, loads the fonts and the
 // assets, opens the desktop window and runs the game until it is closed.
 #include "app/options.hpp"
-#include "engine/machines.hpp"
+#include "machines/catalogue.hpp"
 
 #include "platform/assets.hpp"
 #include "platform/desktop/desktop_platform.hpp"
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
         platform::DesktopPlatform desktop(desk, *assets, fonts);
         platform::Runtime runtime(desktop.services());
         auto game = std::make_shared<shell::Main>(runtime, shell::GameSettings{});
-        engine::registerMachines(*game);
+        machines::registerMachines(*game);
         runtime.stage().addChild(game);
         desktop.run(runtime);
     } catch (const std::exception& e) {

@@ -2,7 +2,7 @@
 // software render at 480 x 800), and the statistics tool's spins per second.
 // Targets: a machine frame under 2 ms; above 5,000 spins a second with
 // rendering off (a spin is about 1.75 s of game time at 60 frames a second).
-#include "engine/machines.hpp"
+#include "machines/catalogue.hpp"
 #include "engine/reelMachine.hpp"
 #include "shell/Main.hpp"
 #include "tools/stats/simulate.hpp"
@@ -33,7 +33,7 @@ void BM_Game1FrameMidSpin(benchmark::State& state)
             return;
         }
         auto game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
-        engine::registerMachines(*game);
+        machines::registerMachines(*game);
         game->playerProfile.set("levelNumber", platform::StoreValue::number(75));
         hp.runtime().stage().addChild(game);
         hp.frames(4 * platform::Runtime::kFramesPerSecond);

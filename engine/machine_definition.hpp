@@ -4,26 +4,185 @@
 // operations it replaces (see reelMachine.hpp). The members follow the order of
 // the spin cycle; the defaults are the engine's own values (those of `game1`
 // except the tables that every machine must give).
+//
+// Machine pieces
+// ==============
+// A family machine is its definition, its pay table and a few operations. The
+// families mix the same pieces with different values; each piece is a member
+// below (data where a value suffices, a function or a small strategy object
+// where behaviour differs). None of them belongs to a family: take the ones
+// the machine needs and leave the rest at the engine's defaults.
+//
+// - `betControl`: `Ladder` (the engine's 14 rungs) or `ThreeCoin` (bets 1-3,
+//   entry bet 3 on rung 1; Bet Plus cycles 1->2->3->1, a step the credits do not
+//   cover stays; Bet Max takes the highest bet the credits cover; Bet Minus only
+//   writes the bet again). `changeTheBet`/`setBet` follow it.
+// - Flat top prizes: a pay rule's `flat` amounts by bet (engine/pay_rules.hpp:
+//   `flatAt(threeOf(0, 2500, 3), {{3, 7500}})`); `PayResult::amountFor(bet)`.
+//   A rule's `tag` carries a machine's own number (a feature's chance value).
+// - `spinFinishesCountUp` false: Spin stays locked during every count-up;
+//   `countUp = CountUpTable::fast()` for the fast steps.
+// - `coinFlightLock` false: a reward coin's flight leaves the controls alone; a
+//   spin started during it is evaluated apart from the reward.
+// - `forcedStops`: the stop rule. `ForcedStops::Roll::PerSpin` (the flag
+//   `winSomething`, cleared at reel 1's stop by 10u < `forceBelow`; then each
+//   listed reel draws the half placement 10u < `halfBelow` and an entry of
+//   `stopList`) or `Roll::PerReel` (forced half-stops: each listed reel on its
+//   own, 10u > `perReelAbove`, then an entry of `stopList`, no flag).
+// - `snap`: a `SnapVariant` preset or the machine's own function of the trimmed
+//   reading (`d.snap = SnapRule([](double p) { ... })`).
+// - `stopSounds`: `bigWinStop` positions per reel (stop positions, before the
+//   strip map) and `reelThreePlays` 2 for the five-line double stop sound.
+// - `reveal`: the wild reveal (win clip shown at a reel's settle on one of its
+//   positions, hidden `hideAfterMs` later if the spin pays nothing and no win
+//   presentation shows that reel).
+// - `stripMapMoment`: `ReelThreeStop` (engine), `Evaluation`, or `Never` (the
+//   machine's evaluator maps by itself; a deferred evaluation, e.g. after
+//   nudges, uses `Evaluation`). `winClipLabels`: the win clips' labels come from
+//   the `Symbol` or the `StopPosition`, then per reel through `labelRemap`
+//   (position 10 labelled 5: `d.labelRemap[0] = {{10, 5}}`).
+// - `suspense`: trigger, thresholds (`high`/`low`: 80/40 engine, 75/40) and
+//   `target`: `ReelTwoSymbol` (engine) or `ReelTwoPosition`. No trigger: no
+//   suspense spin (five-line).
+// - `spinSoundRule`: `RandomOfTwo` (the engine's, draws one number) or `Cycle`
+//   (`spinSounds` in turn, draws none).
+// - `symbolFrameReset`: the win clips' frame numbers at spin start (13).
+// - `evaluator`: stops and bet in, win, bulb, highlights and line records out;
+//   empty: one line through `payTable`.
+// - `winThreshold`: a win above it is doubled, presented, reported and sounded
+//   (1 engine, 0 on the three-coin machines).
+// - `presentation` (the pulse's data: `colourOverlay`, `overlayBlink`,
+//   `bulbFromRatio`, `resetOverlay`, `beepsPerReel`) or `presenter`: a factory
+//   of the machine's own `WinPresentation` (engine/win_presentation.hpp) for a
+//   line display, a blink or any other presentation.
+// - `countUpEnd`: `Engine` or `OfferFirst` (the level-boost offer before the
+//   pop-ups); `losingSpinCountsUp` false: a losing spin starts no count-up.
+// - `newMachineBadgeLimit`: the highest level whose level-up shows the badge.
+// - Spin-cycle hooks (virtual in reelMachine): `spinStarted`, `reelStopped`,
+//   `reelSettled` (return false to defer the evaluation and call `evaluate()`
+//   later), `reelThreeTravels` (false: reel 3 neither moves nor settles this
+//   spin), `spinPaid`.
 #include "engine/count_up.hpp"
 #include "engine/pay_table.hpp"
 #include "engine/reel_math.hpp"
 #include "engine/suspense.hpp"
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+class reelMachine;
+class WinPresentation;
+struct machineDefinition;
+
 // When the strip map turns stop positions into symbol numbers.
 enum class StripMapMoment {
     ReelThreeStop, // at reel 3's landing, before the suspense trigger (the engine's)
     Evaluation,    // at the evaluation, before the pay table
+    Never,         // the machine's evaluator reads the stop positions itself
 };
 
-// How the bet is set: the 14-rung ladder, or the machine's own bet buttons.
-enum class BetControl { Ladder, OwnButtons };
+// What the win clips' labels ("animation" + number) are made of.
+enum class WinClipLabels {
+    Symbol,       // the symbol number after the strip map (the engine's)
+    StopPosition, // the stop position
+};
+
+// How the bet is set: the engine's 14-rung ladder, or bets of 1 to 3 credits.
+enum class BetControl { Ladder, ThreeCoin };
+
+// How the spin sound is chosen at spin start.
+enum class SpinSoundRule {
+    RandomOfTwo, // one draw: 12u < 6 the first of `spinSounds`, else the second
+    Cycle,       // `spinSounds` in turn from the first, no draw
+};
+
+// The order of a count-up's end.
+enum class CountUpEndOrder {
+    Engine,     // pop-ups (level-up, mini game, tournament prize), then the offer
+    OfferFirst, // the visit's level-boost offer, then the pop-ups
+};
+
+// Forced stops: at the stop of each listed reel the landing may be replaced by
+// a placement on an entry of the stop list (strip, and blur strip when
+// `moveBlur`, set at once; the settle lifts it as usual). Every draw below is
+// a uniform u in [0, 1).
+struct ForcedStops {
+    enum class Roll {
+        PerSpin, // one roll at reel 1's stop clears `winSomething`; every listed reel then is forced
+        PerReel, // each listed reel rolls on its own; no flag
+    };
+    Roll roll = Roll::PerSpin;
+    std::vector<int> reels{1, 2};   // the reels (1..3) that can be forced
+    std::vector<double> stopList;   // drawn by index floor(u * size)
+    double forceBelow = 7.0;        // PerSpin: 10u below this at reel 1's stop forces the spin
+    double halfBelow = 3.0;         // PerSpin: 10u below this places the reel half a cell before the entry
+    double perReelAbove = 5.0;      // PerReel: 10u above this forces the reel
+    bool moveBlur = true;           // the blur strip is placed with the strip
+};
+
+// The sounds of a reel's stop: `bigWinStop` on the listed stop positions of
+// each reel (before the strip map), else `reelStopSound`. Reel 3's sound
+// follows the spin sound's stop; with `reelThreePlays` 2 it plays once before
+// and once after that stop, so the two plays start together.
+struct StopSounds {
+    std::array<std::vector<double>, 3> bigWinStop{};
+    int reelThreePlays = 1;
+    std::string bigWinSound = "bigWinStop";
+    std::string stopSound = "reelStopSound";
+};
+
+// The wild reveal: a reel that settles on one of its positions shows its win
+// clip at once with the spot's label, on the reel's rectangle; `hideAfterMs`
+// later the clip is hidden again unless the spin has paid (`winMoney` above 0)
+// or a win presentation shows that reel.
+struct WildReveal {
+    struct Spot {
+        double position = 0;
+        std::string label = "animation0";
+    };
+    struct Rect {
+        double x = 0, y = 0, width = 0, height = 0;
+    };
+    std::array<std::vector<Spot>, 3> spots{};
+    std::array<Rect, 3> rects{};
+    int hideAfterMs = 200;
+};
+
+// One paying line of an evaluation (a five-line machine keeps one per line).
+struct LineWin {
+    int line = 0;
+    int64_t amount = 0;
+    int bulb = 1;
+    Highlight highlight{false, false, false};
+    std::string rule;
+};
+
+// What an evaluation gives the engine: the spin's win in credits (before the
+// double-win doubling and the multiplier), the light-bulb number, the reels to
+// highlight and, where the machine has several lines, one record per paying line.
+struct Evaluation {
+    int64_t win = 0;
+    int bulb = 1;
+    Highlight highlight{false, false, false};
+    std::vector<LineWin> lines;
+    PayResult line; // the single line's result (the default evaluator)
+};
+
+// The evaluator: the reels' values at the evaluation (symbol numbers, or stop
+// positions when the strip map never applies) and the bet in.
+using Evaluator = std::function<Evaluation(const machineDefinition& def, const std::array<double, 3>& values,
+                                           int64_t bet)>;
+
+// The engine's evaluator: one line through the definition's pay table.
+Evaluation evaluateOneLine(const machineDefinition& def, const std::array<double, 3>& values, int64_t bet);
 
 // The pulse presentation: each highlighted reel's win clip grows and shrinks a
 // fixed number of times, with the screen overlay, colour overlay and light bulb
@@ -49,6 +208,8 @@ struct PulsePresentation {
     bool overlayBlink = true;
     // The light bulb blinks only for wins of at least this many times the bet.
     double bulbFromRatio = 0.0;
+    // Whether the spin start removes the colour overlay and makes `bgOverlay` opaque again.
+    bool resetOverlay = true;
     std::string colourOverlayClip = "colorOverlay";
     double overlayX = 240.0, overlayY = 503.65, overlayWidth = 479.95, overlayHeight = 219.3;
     // Light-bulb colours by light-bulb number 1 to 8.
@@ -76,30 +237,40 @@ struct machineDefinition {
     ReelTiming timing;
     std::array<StripMap, 3> stripMaps;
     StripMapMoment stripMapMoment = StripMapMoment::ReelThreeStop;
-    SnapVariant snap = SnapVariant::MinusTenth;
+    WinClipLabels winClipLabels = WinClipLabels::Symbol;
+    // Per reel: a label number replaced by another (stop position 10 shown as 5).
+    std::array<std::map<int, int>, 3> labelRemap{};
+    SnapRule snap = SnapVariant::MinusTenth;
+    std::optional<ForcedStops> forcedStops;
+    StopSounds stopSounds;
+    std::optional<WildReveal> reveal;
 
     SuspenseRule suspense;
     TintTable tints = TintTable::engine();
 
     PayTable payTable;
+    Evaluator evaluator; // empty: one line through the pay table
+    // A spin's win above this many credits is doubled, presented, reported and sounded.
+    int64_t winThreshold = 1;
     CountUpTable countUp = CountUpTable::standard();
-    // Whether a tap on Spin during a count-up finishes it.
+    // Whether a tap on Spin during a count-up finishes it (else Spin stays locked).
     bool spinFinishesCountUp = true;
     // Whether a spin that pays nothing still runs the (empty) count-up.
     bool losingSpinCountsUp = true;
+    CountUpEndOrder countUpEnd = CountUpEndOrder::Engine;
     PulsePresentation presentation;
+    // The machine's own win presentation; empty: the engine's pulse on `presentation`.
+    std::function<std::unique_ptr<WinPresentation>(reelMachine&)> presenter;
 
     bool coinFlightLock = true; // Spin, bet and lobby buttons untappable while a reward coin flies
     bool panelSlide = true;     // the tournament panel's tab slides it
     BetControl betControl = BetControl::Ladder;
     bool levelBoostOffer = true;
-    int newMachineBadgeLimit = 25;
+    int newMachineBadgeLimit = 25; // level-ups up to this level show the new-machine badge
     std::optional<int> symbolFrameReset; // win clips' symbol numbers at spin start
 
+    SpinSoundRule spinSoundRule = SpinSoundRule::RandomOfTwo;
     std::vector<std::string> spinSounds{"spinSound4", "spinSound5"};
-
-    std::string lobbyButton; // the lobby button that opens the machine
-    int unlockLevel = 0;
 };
 
 } // namespace engine

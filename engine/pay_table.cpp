@@ -1,6 +1,7 @@
 #include "engine/pay_table.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -42,11 +43,21 @@ PayResult PayTable::evaluate(const ReelLine& line) const
             r.bulb = rule.bulb;
             r.highlight = rule.highlight ? rule.highlight(line) : Highlight{true, true, true};
             r.rule = rule.name;
+            r.flat = rule.flat;
+            r.tag = rule.tag;
             return r;
         }
         return {};
     }
     return {};
+}
+
+int64_t PayResult::amountFor(int64_t bet) const
+{
+    for (const auto& f : flat) {
+        if (f.bet == bet) return f.amount;
+    }
+    return std::llround(timesBet * static_cast<double>(bet));
 }
 
 Highlight reelsShowing(const ReelLine& line, std::initializer_list<int> symbols)

@@ -6,7 +6,9 @@
 // numbers after the strip map; a half-stop (or any reading off the grid) keeps
 // its value and so equals no symbol.
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -24,14 +26,24 @@ struct ReelLine {
 using Highlight = std::array<bool, 3>;
 using LineTest = std::function<bool(const ReelLine&)>;
 
+// A flat amount a rule pays at one bet instead of its multiple (a top prize).
+struct FlatAmount {
+    int64_t bet = 0;
+    int64_t amount = 0;
+};
+
 // One paying rule: its condition, the win as a multiple of the bet, the light
 // bulb number and the reels it highlights (all three when `highlight` is empty).
+// `flat` lists amounts paid at given bets instead of the multiple; `tag` is a
+// machine's own number for the rule (a feature's chance value), 0 for none.
 struct PayRule {
     std::string name;
     LineTest when;
     double timesBet = 0.0;
     int bulb = 1;
     std::function<Highlight(const ReelLine&)> highlight;
+    std::vector<FlatAmount> flat = {};
+    int tag = 0;
 };
 
 struct PayGroup {
@@ -47,7 +59,12 @@ struct PayResult {
     int bulb = 1;
     Highlight highlight{false, false, false};
     std::string rule;
-    bool pays() const { return timesBet > 0.0; }
+    std::vector<FlatAmount> flat;
+    int tag = 0;
+    bool pays() const { return timesBet > 0.0 || !flat.empty(); }
+    // The credits paid at this bet: the flat amount for the bet, else the
+    // multiple rounded to whole credits.
+    int64_t amountFor(int64_t bet) const;
 };
 
 class PayTable {

@@ -1,6 +1,8 @@
 // reelMachine: creation, entry and exit, keys, buttons and the controls' state.
 #include "engine/reelMachine.hpp"
 
+#include "engine/win_presentation.hpp"
+
 #include "tournament/fakeTourny.hpp"
 
 #include "shell/number_text.hpp"
@@ -10,6 +12,7 @@
 #include "platform/random.hpp"
 #include "platform/runtime.hpp"
 #include "platform/store.hpp"
+#include "platform/timer.hpp"
 
 #include <cmath>
 #include <limits>
@@ -29,17 +32,26 @@ constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
 reelMachine::reelMachine(platform::Runtime& rt, std::unique_ptr<machineHost> host, machineDefinition definition)
     : animation1FrameNumber(kNone), animation2FrameNumber(kNone), animation3FrameNumber(kNone), rt_(rt),
-      host_(std::move(host)), def_(std::move(definition))
+      host_(std::move(host)), def_(std::move(definition)), stops_{kNone, kNone, kNone}
 {
     rt_.assets().build(*this, def_.screen);
     setName(def_.className);
     // The real tournament panel takes the place of the placed one before anything is wired to it.
     tournament::attachPanel(rt_, *this);
     lookUpChildren();
+    presenter_ = def_.presenter ? def_.presenter(*this) : makePulsePresentation(*this);
+    if (def_.betControl == BetControl::ThreeCoin) {
+        // Every visit starts at the top bet on the first rung.
+        betMoneyValue = 1;
+        betMoney = 3;
+    }
 }
 
 reelMachine::~reelMachine()
 {
+    for (auto& t : bigWinOffTimer_) {
+        if (t) t->reset();
+    }
     // A machine that dies with a win still uncounted (the app closing) leaves
     // it recorded in the profile; the shell's tally forgets it.
     if (host_ && pendingRecorded_ != 0) host_->creditsInFlight() -= pendingRecorded_;
@@ -201,6 +213,11 @@ void reelMachine::meNotOnStageNow()
         dropPopUp(*page);
     }
     left_ = true;
+    // Its cosmetic work ends with the visit; the spin and its count-up go on.
+    presenter_->stop();
+    for (auto& t : bigWinOffTimer_) {
+        if (t) t->reset();
+    }
     if (winSoundChannel) winSoundChannel->stop();
     if (spinSoundChannel) spinSoundChannel->stop();
     // The profile holds a decided win ahead of the balance only while the

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Runtime;
@@ -38,6 +39,8 @@ class Timer;
 } // namespace platform
 
 namespace engine {
+
+class WinPresentation;
 
 class reelMachine : public shell::machineSurface {
 public:
@@ -162,12 +165,47 @@ public:
         tournyWonPage;
     std::shared_ptr<platform::Timer> timerLeft; // the out-of-credits countdown, 1 s
 
+    // The forced-stop flag of the spin: true from the spin start; cleared at reel
+    // 1's stop by the forced-stop roll (a forced spin).
+    bool winSomething = true;
+    int spinSoundPlayed = 0; // the spin-sound cycle's counter
+    // The paying lines of the last evaluation (machines with several lines).
+    std::vector<LineWin> lineWins;
+
     // Reel k (1..3) views of the per-reel fields.
     double& reelValue(int k);
     bool& shouldAnimate(int k);
     double& frameNumber(int k);
+    // Reel k's stop position as it stopped (forced stops and the suspense
+    // outcome included), before any strip map; NaN before the first stop.
+    double stopPosition(int k) const { return stops_[static_cast<size_t>(k - 1)]; }
 
     const char* kindName() const override { return "reelMachine"; }
+
+    // --- the placed parts and the machine's services, for presentations and
+    // machine pieces (reel k: 1..3; reel window i: 0..5, 3..5 the blur strips')
+    const std::shared_ptr<platform::DisplayObject>& reelStrip(int k) const { return strip_[static_cast<size_t>(k - 1)]; }
+    const std::shared_ptr<platform::DisplayObject>& blurStripOf(int k) const
+    {
+        return blurStrip_[static_cast<size_t>(k - 1)];
+    }
+    const std::shared_ptr<platform::Clip>& winClip(int k) const { return animation_[static_cast<size_t>(k - 1)]; }
+    const std::shared_ptr<platform::Clip>& glazeOf(int k) const { return glaze_[static_cast<size_t>(k - 1)]; }
+    const std::shared_ptr<platform::ReelWindow>& reelWindowOf(int i) const { return window_[static_cast<size_t>(i)]; }
+    const std::shared_ptr<platform::Clip>& lightBulbClip() const { return lightBulb_; }
+    const std::shared_ptr<platform::Clip>& bgOverlayClip() const { return bgOverlay_; }
+    platform::Runtime& runtime() const { return rt_; }
+    WinPresentation& presentation() const { return *presenter_; }
+    // Sounds and shell calls that go quiet once the machine has left.
+    std::shared_ptr<platform::SoundChannel> playSound(const std::string& name);
+    double draw();
+    // Keeps the machine alive until a tween or timer that holds it ends.
+    std::shared_ptr<void> keep();
+    platform::Tween& tweenTo(const std::shared_ptr<platform::DisplayObject>& target, double seconds,
+                             const platform::TweenProps& props, platform::Ease ease = platform::Ease::Linear,
+                             bool overwrite = false);
+    int reelOf(const platform::DisplayObject& strip) const; // 1..3, or 0
+    std::string symbolLabel(double frameNumber) const;
 
 protected:
     // Steps the engine's operations are made of, for replacements to reuse.
@@ -185,7 +223,16 @@ protected:
     // Reel 3's landing after its reading (suspense outcome, map, trigger, settle).
     void reelThreeLanded(double reading);
     void applyStripMap();
-    // The evaluation after reel 3's settle.
+    // The stop rules of reel k (1..3) after its reading is stored: the forced
+    // stop, then the stop sound.
+    void forceStop(int k);
+    void playStopSound(int k);
+    // Places reel k on stop position p (strip, and the blur strip when asked);
+    // the settle lifts it by 25 units. Returns p taken into [0, M).
+    double placeReel(int k, double p, bool withBlur);
+    // The wild reveal at reel k's settle.
+    void revealWild(int k);
+    // The evaluation after reel 3's settle (a machine that defers it calls it later).
     void evaluate();
     void showWinClips();
     int64_t applyPayTable();
@@ -194,6 +241,21 @@ protected:
     // In the evaluation tail, on a win above 1 credit once the double-win doubling is done
     // and before the mini-game multiplier.
     virtual void winDoubled(int64_t /*win*/) {}
+    // Neutral spin-cycle hooks; the engine's do nothing.
+    // At the end of the spin start, after the bet is taken and the reels set off.
+    virtual void spinStarted() {}
+    // Reel k has stopped (read, forced, sounded), before its settle; reel 3 only
+    // when no suspense spin starts at this stop.
+    virtual void reelStopped(int /*reel*/) {}
+    // Reel k has settled (after its wild reveal). For reel 3, false defers the
+    // evaluation: the machine calls `evaluate()` itself later.
+    virtual bool reelSettled(int /*reel*/) { return true; }
+    // Whether reel 3 travels this spin; false holds it: it travels 0 units, is
+    // not read at its stop, plays no settle and goes straight to its settle's end.
+    virtual bool reelThreeTravels() { return true; }
+    // A spin's win above the threshold, after the double-win doubling and before
+    // the mini-game multiplier (the same moment as `winDoubled`).
+    virtual void spinPaid(int64_t /*win*/) {}
     // Starts the feature's own win sound instead of the engine's choice (true when it did).
     virtual bool playFeatureWinSound() { return false; }
     // At the end of a count-up, once its amount is credited, shown and saved.
@@ -221,16 +283,6 @@ protected:
     void dropPopUp(std::shared_ptr<platform::Clip>& slot);
     void stopCountdown();
 
-    // Sounds and shell calls that go quiet once the machine has left.
-    std::shared_ptr<platform::SoundChannel> playSound(const std::string& name);
-    double draw();
-    std::shared_ptr<void> keep();
-    platform::Tween& tweenTo(const std::shared_ptr<platform::DisplayObject>& target, double seconds,
-                             const platform::TweenProps& props, platform::Ease ease = platform::Ease::Linear,
-                             bool overwrite = false);
-    int reelOf(const platform::DisplayObject& strip) const; // 1..3, or 0
-    std::string symbolLabel(double frameNumber) const;
-
     platform::Runtime& rt_;
     std::unique_ptr<machineHost> host_;
     machineDefinition def_;
@@ -243,6 +295,12 @@ protected:
     int64_t lastCredited_ = 0;    // the amount of the last count-up: the double-up's stake
     bool rewardArrived_ = false;  // a coin reward came in (told apart from a video that never plays)
     std::shared_ptr<platform::Timer> doubleResult_; // the double-up's 1.5 s result
+    std::array<double, 3> stops_;                   // stop positions, see stopPosition
+    bool reelThreeHeld_ = false;                    // reel 3 does not travel this spin
+    // A spin's win evaluated while a reward was still due: counted up after it.
+    int64_t spinWinWaiting_ = 0;
+    std::unique_ptr<WinPresentation> presenter_;
+    std::array<std::shared_ptr<platform::Timer>, 3> bigWinOffTimer_; // the wild reveals' timers
 
     // Placed children, found once.
     std::array<std::shared_ptr<platform::DisplayObject>, 3> strip_, blurStrip_;

@@ -46,12 +46,38 @@ int64_t diamondsFor(int64_t bet)
 
 int64_t reelMachine::setBet(int rung) const
 {
+    if (def_.betControl == BetControl::ThreeCoin) return rung >= 1 && rung <= 3 ? rung : 1;
     if (rung < 1 || rung > static_cast<int>(kLadder.size())) return 1;
     return kLadder[static_cast<size_t>(rung - 1)];
 }
 
 void reelMachine::changeTheBet(const std::string& buttonName)
 {
+    if (def_.betControl == BetControl::ThreeCoin) {
+        // Bets of 1 to 3: Bet Plus cycles, capped by the credits; Bet Max takes
+        // the highest bet the credits cover; Bet Minus only shows the bet again.
+        const int64_t balance = prntMain ? prntMain->balanceMoney() : 0;
+        if (buttonName == "betPlus") {
+            if (betMoney < 3) {
+                int rung = betMoneyValue + 1;
+                if (setBet(rung) > balance) --rung;
+                betMoneyValue = rung;
+            } else {
+                betMoneyValue = 1;
+            }
+            betMoney = setBet(betMoneyValue);
+        } else if (buttonName == "betMax_btn") {
+            for (int r = 3; r >= 1; --r) {
+                if (balance >= r) {
+                    betMoneyValue = r;
+                    break;
+                }
+            }
+            betMoney = setBet(betMoneyValue);
+        }
+        if (betText_) betText_->setText(std::to_string(betMoney));
+        return;
+    }
     int rung = betMoneyValue;
     const bool high = prntMain && prntMain->highMode();
     if (buttonName == "betPlus") {

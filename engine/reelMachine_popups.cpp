@@ -29,7 +29,6 @@ constexpr int64_t kDoubleWinCode = 4999;  // the shell's double-win period
 constexpr int64_t kLevelBoostCode = 3999; // the shell's level boost
 constexpr int64_t kNoCreditVideo = 10000;
 constexpr int64_t kHourlyBonus = 500;
-constexpr int kNewMachineBadgeLimit = 25;
 constexpr int kMiniGameEvery = 25;
 
 std::string twoDigits(int64_t v)
@@ -141,7 +140,7 @@ void reelMachine::openLevelUpMsg()
         watch->onTap("showVideo", [this](platform::Event&) { showVideo("levelWatchBtn"); });
     }
     if (auto* badge = page->findChild("newMachineMc")) {
-        badge->setVisible(level % 5 == 0 && level <= kNewMachineBadgeLimit);
+        badge->setVisible(level % 5 == 0 && level <= def_.newMachineBadgeLimit);
     }
     // The reward is the player's from now on.
     recordPendingWin(winMoney);

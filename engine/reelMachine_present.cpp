@@ -1,6 +1,8 @@
 // reelMachine: the pulse presentation of a win and its reset at spin start.
 #include "engine/reelMachine.hpp"
 
+#include "engine/win_presentation.hpp"
+
 #include "platform/assets.hpp"
 #include "platform/runtime.hpp"
 
@@ -12,7 +14,8 @@ using platform::TweenProps;
 void reelMachine::beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
                               double overlayLevel)
 {
-    if (reel < 1 || reel > 3) return;
+    // A machine that has left shows nothing more.
+    if (reel < 1 || reel > 3 || left_) return;
     const auto& p = def_.presentation;
     const size_t i = static_cast<size_t>(reel - 1);
     ++totalBeeps;
@@ -77,37 +80,102 @@ void reelMachine::beepSymbols(int reel, double xGrown, double xRest, double rest
     if (bgOverlay_ && p.overlayBlink) bgOverlay_->setAlpha(0.0);
 }
 
-void reelMachine::resetPresentation()
+void reelMachine::resetPresentation() { presenter_->reset(); }
+
+namespace {
+
+// The engine's pulse: each highlighted reel beeps through `beepSymbols`.
+class PulsePresenter : public WinPresentation {
+public:
+    explicit PulsePresenter(reelMachine& m) : m_(m) {}
+
+    void start(const WinShown& w) override
+    {
+        started_ = true;
+        const auto& p = m_.definition().presentation;
+        bool large = w.ratio > 1.0;
+        for (int k = 1; k <= 3; ++k) {
+            if (!m_.shouldAnimate(k)) continue;
+            if (m_.winClip(k)) m_.winClip(k)->setAlpha(1.0);
+            if (k == 3) m_.reelStrip(3)->setAlpha(0.0);
+            step(k, large, p);
+        }
+    }
+
+    void step(int reel) override { step(reel, true, m_.definition().presentation); }
+
+    void reset() override
+    {
+        started_ = false;
+        const auto& p = m_.definition().presentation;
+        auto& rt = m_.runtime();
+        if (p.resetOverlay) {
+            if (m_.colorOver) m_.removeChild(m_.colorOver.get());
+            m_.colorOver = nullptr;
+        }
+        if (const auto& bulb = m_.lightBulbClip()) {
+            bulb->gotoAndStop("empty");
+            bulb->setVisible(false);
+        }
+        for (int k = 1; k <= 3; ++k) {
+            if (const auto& g = m_.glazeOf(k)) g->setVisible(false);
+        }
+        m_.lightBulbNumber = 1;
+        m_.totalBeeps = 0;
+        for (int k = 1; k <= 3; ++k) {
+            const auto& clip = m_.winClip(k);
+            if (!clip) continue;
+            rt.tweens().killTweensOf(clip.get());
+            clip->setAlpha(0.0);
+            clip->gotoAndStop("empty");
+            // A pulse cut short leaves the clip grown; it rests again, unseen.
+            clip->setScale(p.restScale);
+            clip->setX(p.xRest[static_cast<size_t>(k - 1)]);
+        }
+        if (p.resetOverlay && m_.bgOverlayClip()) {
+            rt.tweens().killTweensOf(m_.bgOverlayClip().get());
+            m_.bgOverlayClip()->setAlpha(1.0);
+        }
+        for (int i = 0; i < 6; ++i) {
+            if (const auto& w = m_.reelWindowOf(i)) w->setAlpha(1.0);
+        }
+    }
+
+    void stop() override
+    {
+        started_ = false;
+        auto& rt = m_.runtime();
+        for (int k = 1; k <= 3; ++k) {
+            if (const auto& clip = m_.winClip(k)) rt.tweens().killTweensOf(clip.get());
+        }
+        if (const auto& o = m_.bgOverlayClip()) rt.tweens().killTweensOf(o.get());
+    }
+
+    bool shows(int reel) const override
+    {
+        if (!started_ || !m_.shouldAnimate(reel)) return false;
+        const auto& p = m_.definition().presentation;
+        int highlighted = int(m_.oneShouldAnimate) + int(m_.twoShouldAnimate) + int(m_.threeShouldAnimate);
+        return p.beepsPerReel <= 0 || m_.totalBeeps <= p.beepsPerReel * highlighted;
+    }
+
+private:
+    void step(int k, bool large, const PulsePresentation& p)
+    {
+        size_t i = static_cast<size_t>(k - 1);
+        m_.beepSymbols(k, large ? p.xGrownLarge[i] : p.xGrownSmall[i], p.xRest[i], p.restScale,
+                       large ? p.largeScale : p.smallScale, large ? p.largeOverlay : p.smallOverlay);
+    }
+
+    reelMachine& m_;
+    bool started_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<WinPresentation> makePulsePresentation(reelMachine& machine)
 {
-    const auto& p = def_.presentation;
-    if (colorOver) removeChild(colorOver.get());
-    colorOver = nullptr;
-    if (lightBulb_) {
-        lightBulb_->gotoAndStop("empty");
-        lightBulb_->setVisible(false);
-    }
-    for (auto& g : glaze_) {
-        if (g) g->setVisible(false);
-    }
-    lightBulbNumber = 1;
-    totalBeeps = 0;
-    for (size_t i = 0; i < 3; ++i) {
-        auto& clip = animation_[i];
-        if (!clip) continue;
-        rt_.tweens().killTweensOf(clip.get());
-        clip->setAlpha(0.0);
-        clip->gotoAndStop("empty");
-        // A pulse cut short leaves the clip grown; it rests again, unseen.
-        clip->setScale(p.restScale);
-        clip->setX(p.xRest[i]);
-    }
-    if (bgOverlay_) {
-        rt_.tweens().killTweensOf(bgOverlay_.get());
-        bgOverlay_->setAlpha(1.0);
-    }
-    for (auto& w : window_) {
-        if (w) w->setAlpha(1.0);
-    }
+    return std::make_unique<PulsePresenter>(machine);
 }
 
 } // namespace engine

@@ -2,6 +2,8 @@
 // and the win sound loop.
 #include "engine/reelMachine.hpp"
 
+#include "engine/win_presentation.hpp"
+
 #include "tournament/fakeTourny.hpp"
 
 #include "platform/assets.hpp"
@@ -51,6 +53,7 @@ void reelMachine::startSpin()
     doubleCollect = false;
     if (winSoundChannel) winSoundChannel->stop();
     winSoundChannel = nullptr;
+    winSomething = true;
     resetPresentation();
     if (def_.symbolFrameReset) {
         for (int k = 1; k <= 3; ++k) frameNumber(k) = *def_.symbolFrameReset;
@@ -58,12 +61,23 @@ void reelMachine::startSpin()
     prntMain->totalSpins() += 1;
 
     const auto& sounds = def_.spinSounds;
-    double u = draw();
-    if (!sounds.empty()) {
-        size_t pick = 12.0 * u < 6.0 ? 0 : 1;
-        spinSoundChannel = playSound(sounds[std::min(pick, sounds.size() - 1)]);
+    if (def_.spinSoundRule == SpinSoundRule::Cycle) {
+        // The sounds in turn; the last one also for any count past it.
+        ++spinSoundPlayed;
+        if (!sounds.empty()) {
+            size_t pick = std::min(static_cast<size_t>(spinSoundPlayed), sounds.size()) - 1;
+            spinSoundChannel = playSound(sounds[pick]);
+        }
+        if (static_cast<size_t>(spinSoundPlayed) >= sounds.size()) spinSoundPlayed = 0;
+    } else {
+        double u = draw();
+        if (!sounds.empty()) {
+            size_t pick = 12.0 * u < 6.0 ? 0 : 1;
+            spinSoundChannel = playSound(sounds[std::min(pick, sounds.size() - 1)]);
+        }
     }
-    balanceMoneyAnim = 0;
+    // A count-up still running (a reward) keeps its own display.
+    if (!countUpRegistered_) balanceMoneyAnim = 0;
     refreshControls();
     for (int k = 1; k <= 3; ++k) {
         shouldAnimate(k) = true;
@@ -74,8 +88,10 @@ void reelMachine::startSpin()
     if (totalCredits_) setText(*totalCredits_, prntMain->balanceMoney());
     saveCredits();
     if (winnerPaid_) winnerPaid_->setText(std::to_string(winMoney));
+    reelThreeHeld_ = !reelThreeTravels();
     moveReels();
     updateDiamond();
+    spinStarted();
 }
 
 void reelMachine::takeBet()
@@ -89,7 +105,10 @@ void reelMachine::takeBet()
 
 void reelMachine::shakeFinished(DisplayObject& strip)
 {
-    if (reelOf(strip) != 3) return;
+    int k = reelOf(strip);
+    if (k == 0) return;
+    revealWild(k);
+    if (!reelSettled(k) || k != 3) return;
     evaluate();
 }
 
@@ -111,32 +130,55 @@ void reelMachine::showWinClips()
     }
 }
 
+Evaluation evaluateOneLine(const machineDefinition& def, const std::array<double, 3>& values, int64_t bet)
+{
+    Evaluation e;
+    e.line = def.payTable.evaluate(ReelLine{values});
+    e.highlight = e.line.highlight;
+    if (e.line.pays()) {
+        e.win = e.line.amountFor(bet);
+        e.bulb = e.line.bulb;
+    }
+    return e;
+}
+
 int64_t reelMachine::applyPayTable()
 {
-    PayResult r = def_.payTable.evaluate(ReelLine{{numOne, numTwo, numThree}});
-    for (int k = 1; k <= 3; ++k) shouldAnimate(k) = r.highlight[k - 1];
-    if (!r.pays()) return 0;
-    lightBulbNumber = r.bulb;
-    return std::llround(r.timesBet * static_cast<double>(betMoney));
+    const std::array<double, 3> values{numOne, numTwo, numThree};
+    Evaluation e = def_.evaluator ? def_.evaluator(def_, values, betMoney) : evaluateOneLine(def_, values, betMoney);
+    for (int k = 1; k <= 3; ++k) shouldAnimate(k) = e.highlight[static_cast<size_t>(k - 1)];
+    lineWins = std::move(e.lines);
+    if (e.win <= 0) return 0;
+    lightBulbNumber = e.bulb;
+    return e.win;
 }
 
 void reelMachine::evaluationTail(int64_t spinWin)
 {
     int64_t win = spinWin;
-    if (win > 1) {
+    const bool paid = win > def_.winThreshold;
+    if (paid) {
         if (prntMain->doubleTimerActive()) win *= 2;
         winDoubled(win);
+        spinPaid(win);
         if (singleMultiplier) {
             win *= singleMultiplierVal;
             singleMultiplier = false;
         }
     }
-    // A reward paid while the reels turned is still due: the spin's win joins it.
-    bool rewardDue = countUpRegistered_ || coinFlying_;
-    winMoney = (rewardDue ? winMoney : 0) + win;
+    // A reward still due (its coin flying or its count-up running) is counted up
+    // on its own; the spin's win is counted up after it. Under the engine's
+    // coin-flight lock the two are counted up together.
+    const bool rewardDue = countUpRegistered_ || coinFlying_;
+    const bool apart = rewardDue && !def_.coinFlightLock && winMoney != 0;
+    if (apart) {
+        spinWinWaiting_ = win;
+        recordPendingWin(winMoney + spinWinWaiting_);
+    } else {
+        winMoney = (rewardDue ? winMoney : 0) + win;
+    }
 
-    if (win > 1) {
-        const auto& p = def_.presentation;
+    if (paid) {
         double ratio = static_cast<double>(win) / static_cast<double>(betMoney);
         winRatio_ = ratio;
         if (!(winSoundChannel && winSoundChannel->playing()) && !playFeatureWinSound()) {
@@ -144,18 +186,16 @@ void reelMachine::evaluationTail(int64_t spinWin)
                 soundValue = 3;
                 startWinSound("winSound3");
             } else {
-                startWinSound(ratio >= 5.0 && ratio <= 9.0 ? "winSound1" : "winSound2");
+                startWinSound(ratio >= 5.0 && ratio < 10.0 ? "winSound1" : "winSound2");
             }
         }
-        bool large = ratio > 1.0;
-        for (int k = 1; k <= 3; ++k) {
-            if (!shouldAnimate(k)) continue;
-            if (animation_[k - 1]) animation_[k - 1]->setAlpha(1.0);
-            if (k == 3) strip_[2]->setAlpha(0.0);
-            size_t i = static_cast<size_t>(k - 1);
-            beepSymbols(k, large ? p.xGrownLarge[i] : p.xGrownSmall[i], p.xRest[i], p.restScale,
-                        large ? p.largeScale : p.smallScale, large ? p.largeOverlay : p.smallOverlay);
-        }
+        WinShown shown;
+        shown.win = win;
+        shown.ratio = ratio;
+        shown.bulb = lightBulbNumber;
+        shown.highlight = {oneShouldAnimate, twoShouldAnimate, threeShouldAnimate};
+        shown.lines = &lineWins;
+        if (!left_) presenter_->start(shown);
         if (submitScoreOnce) {
             reportScore(win);
             submitScoreOnce = false;
@@ -165,6 +205,11 @@ void reelMachine::evaluationTail(int64_t spinWin)
     spinning_ = false;
     totalReelSpinInOne = 0;
     if (spinWin == 0) singleMultiplier = false;
+    if (apart) {
+        // The reward's count-up (or its coin) goes on; its end starts the spin's.
+        refreshControls();
+        return;
+    }
     if (def_.losingSpinCountsUp || winMoney != 0) startCountUp();
     refreshControls();
     if (winMoney == 0) afterPayPopUps();
@@ -209,12 +254,17 @@ void reelMachine::onEnterFrame()
     countUpRegistered_ = false;
     rt_.removeEnterFrame(this, "onEnterFrame");
     refreshControls();
-    firstLevelBoostOffer();
+    if (!spinning_) firstLevelBoostOffer();
 }
 
 void reelMachine::endOfCountUp()
 {
-    if (doubleBtn_ && !doubleCollect && !featureHoldsControls()) doubleBtn_->setVisible(true);
+    // A count-up that ends while a spin runs (a reward) credits its amount, but
+    // offers nothing and opens nothing before that spin's evaluation.
+    const bool midSpin = spinning_;
+    if (doubleBtn_ && !doubleCollect && !featureHoldsControls() && !midSpin && spinWinWaiting_ == 0) {
+        doubleBtn_->setVisible(true);
+    }
     if (winnerPaid_) winnerPaid_->setText(std::to_string(winMoney));
     prntMain->balanceMoney() += winMoney;
     lastCredited_ = winMoney;
@@ -228,7 +278,19 @@ void reelMachine::endOfCountUp()
     countUpCredited();
     countUpRegistered_ = false;
     rt_.removeEnterFrame(this, "onEnterFrame");
+    if (spinWinWaiting_ != 0) {
+        // The spin evaluated during the reward's count-up: its own count-up now.
+        winMoney = spinWinWaiting_;
+        spinWinWaiting_ = 0;
+        startCountUp();
+        return;
+    }
     refreshControls();
+    if (midSpin) {
+        stopWinSound();
+        return;
+    }
+    if (def_.countUpEnd == CountUpEndOrder::OfferFirst) firstLevelBoostOffer();
     afterPayPopUps();
     firstLevelBoostOffer();
     stopWinSound();

@@ -35,6 +35,25 @@ double snap(double trimmed, SnapVariant variant)
     return trimmed;
 }
 
+double SnapRule::apply(double trimmed) const
+{
+    if (own) return own(trimmed);
+    return snap(trimmed, variant);
+}
+
+namespace {
+int64_t hundredths(double v) { return std::llround(v * 100.0); }
+} // namespace
+
+double exactY(double y) { return static_cast<double>(hundredths(y)) / 100.0; }
+
+double wrapPosition(double value, const ReelGeometry& g)
+{
+    if (value >= g.maxSegments) value -= g.maxSegments;
+    if (value < 0.0) value = trim(value + g.maxSegments);
+    return value;
+}
+
 double getNumber(double offset, const ReelGeometry& g)
 {
     double length = g.length();
@@ -44,16 +63,28 @@ double getNumber(double offset, const ReelGeometry& g)
     return r / g.cellHeight;
 }
 
-double readStop(double stripY, double refY, const ReelGeometry& g, SnapVariant variant)
+double readStop(double stripY, double refY, const ReelGeometry& g, const SnapRule& snapRule)
 {
-    double p = g.maxSegments - getNumber(stripY - 20.0 - refY, g);
-    if (p >= g.maxSegments) p = 0.0;
-    p = trim(p);
-    p = snap(p, variant);
-    return trim(p);
+    // Whole numbers throughout: offset and cell in hundredths of a unit.
+    const int64_t cell = hundredths(g.cellHeight);
+    const int64_t length = cell * g.maxSegments;
+    int64_t r = hundredths(stripY) - hundredths(refY) - 2000;
+    r %= length;
+    if (r < 0) r += length;
+    // M - r / cell in tenths of a cell, rounded half up: floor((2N + cell) / (2 cell)).
+    const int64_t n = (length - r) * 10;
+    int64_t tenths = (2 * n + cell) / (2 * cell);
+    const int64_t top = 10 * static_cast<int64_t>(g.maxSegments);
+    if (tenths >= top) tenths -= top;
+    double p = static_cast<double>(tenths) / 10.0;
+    p = trim(snapRule.apply(p));
+    return wrapPosition(p, g);
 }
 
-double placedLandingY(double position, const ReelGeometry& g) { return g.anchor + kRunBase - position * g.cellHeight; }
+double placedLandingY(double position, const ReelGeometry& g)
+{
+    return exactY(g.anchor + kRunBase - position * g.cellHeight);
+}
 
 RunDraws runDraws(bool previousWhole, double wholeDraw, double extraDraw)
 {

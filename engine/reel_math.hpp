@@ -4,6 +4,14 @@
 // position, how readings are rounded onto the grid, and how far one run goes.
 // Stop positions count cells from 0; x.5 is a half-stop (the gap between two
 // cells); every position is held to one decimal.
+//
+// Readings are exact: the strip's offset is taken in hundredths of a unit (every
+// placed y, anchor and cell height of the machines is a multiple of 0.05), the
+// remainder modulo the strip length is non-negative, and the cells are counted
+// and rounded to tenths in whole numbers. A reel resting on a cell therefore
+// reads exactly that cell's number (3.5 is the double 3.5, 3.1 the double 3.1).
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,6 +23,17 @@ enum class SnapVariant {
     MinusTwoTenths, // the same with 0.2 (the five-line machines)
     NearestHalf,    // to the nearest multiple of 0.5
     None,           // left as trimmed
+};
+
+// A machine's snap: one of the presets, or the machine's own function of the
+// trimmed reading (which must return a value held to one decimal).
+struct SnapRule {
+    SnapVariant variant = SnapVariant::MinusTenth;
+    std::function<double(double trimmed)> own;
+    SnapRule() = default;
+    SnapRule(SnapVariant v) : variant(v) {} // NOLINT: a preset is a rule
+    SnapRule(std::function<double(double)> f) : variant(SnapVariant::None), own(std::move(f)) {} // NOLINT
+    double apply(double trimmed) const;
 };
 
 // Strip geometry of one machine: M cells of c units, resting on stop position p
@@ -39,13 +58,18 @@ double snap(double trimmed, SnapVariant variant);
 // so the result lies in [0, maxSegments).
 double getNumber(double offset, const ReelGeometry& g);
 // The stop position read from a landed strip: M - getNumber(stripY - 20 - refY),
-// M counting as 0, trimmed, snapped and trimmed again. The result lies in
-// 0 .. M; a reading of M (after rounding) stands for position 0.
-double readStop(double stripY, double refY, const ReelGeometry& g, SnapVariant variant);
+// M counting as 0, trimmed, snapped and trimmed again; a value that rounding or
+// the snap brings to M becomes 0. The result lies in [0, M).
+double readStop(double stripY, double refY, const ReelGeometry& g, const SnapRule& snap);
+// A value taken into [0, M): M (and a value above it) loses M, a value below 0
+// (a snap lowering 0.1) gains M.
+double wrapPosition(double value, const ReelGeometry& g);
 
 // The y at which a strip placed by a machine's rule on stop position p lands
 // (25 units below its rest, which the settle takes back).
 double placedLandingY(double position, const ReelGeometry& g);
+// A y rounded to hundredths of a unit, so placements carry no noise.
+double exactY(double y);
 
 // The whole-or-half choice and the extra cells of one reel's run, drawn from
 // two uniform draws: `wholeDraw` is used only after a whole stop.

@@ -18,11 +18,18 @@ enum class SuspenseOutcome {
     AsLanded,    // the reading stands
 };
 
+// Which value of reel 2 the outcome places reel 3 on.
+enum class SuspenseTarget {
+    ReelTwoSymbol,   // reel 2's value after the strip map (the engine's)
+    ReelTwoPosition, // reel 2's stop position
+};
+
 struct SuspenseRule {
     // Given reels 1 and 2 after the strip map: start the suspense spin?
     std::function<bool(double a, double b)> trigger;
     double high = 80.0; // r = 100u above this: onto reel 2
     double low = 40.0;  // above this (and not above `high`): half below
+    SuspenseTarget target = SuspenseTarget::ReelTwoSymbol;
     SuspenseOutcome outcome(double r) const;
 };
 

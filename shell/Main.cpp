@@ -2,7 +2,6 @@
 
 #include "shell/lobby.hpp"
 #include "shell/number_text.hpp"
-#include "shell/unlock_table.hpp"
 
 #include "ads/adManager.hpp"
 
@@ -188,7 +187,7 @@ void Main::addLobby()
 
     // 11. The unlock table.
     auto levelValue = playerProfile.get("levelNumber");
-    for (const auto& row : kUnlockTable) {
+    for (const auto& row : unlockTable_) {
         bool unlocked = row.fromLevel == 0 ||
                         (levelValue.isNumber() && static_cast<double>(row.fromLevel) <= levelValue.asNumber());
         auto* button = page.findChild("iconHolder." + std::string(row.button));

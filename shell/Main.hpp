@@ -5,6 +5,7 @@
 // a time; pop-ups lie on top of it.
 #include "shell/game_settings.hpp"
 #include "shell/machine_surface.hpp"
+#include "shell/unlock_table.hpp"
 
 #include "platform/scene.hpp"
 #include "platform/services.hpp"
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Runtime;
@@ -149,6 +151,10 @@ public:
     // shell does not depend on the engine. A launcher without one does nothing.
     void registerMachine(const std::string& machineName, MachineFactory factory);
     bool hasMachine(const std::string& machineName) const;
+    // Adds a row of the unlock table (from the machine catalogue); the lobby
+    // wires its buttons from these rows, in this order.
+    void addLobbyButton(const UnlockRow& row);
+    const std::vector<UnlockRow>& unlockTable() const { return unlockTable_; }
     // The launcher of one machine: `openGameOne` ... `openGameTwentyTwo`.
     void openMachine(const std::string& machineName);
     void openLobby(machineSurface* machine, bool fromSettings);
@@ -210,6 +216,7 @@ private:
     std::shared_ptr<platform::Timer> timerLeft;
     std::shared_ptr<platform::SoundChannel> winSoundChannel;
     std::map<std::string, MachineFactory> machines_;
+    std::vector<UnlockRow> unlockTable_;
     std::shared_ptr<machineSurface> machinePage_; // the machine on the screen, if any
     platform::DateTime targetDate{};
     bool notificationsAvailable_ = false;

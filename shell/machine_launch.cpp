@@ -26,6 +26,17 @@ void Main::registerMachine(const std::string& machineName, MachineFactory factor
     machines_[machineName] = std::move(factory);
 }
 
+void Main::addLobbyButton(const UnlockRow& row)
+{
+    for (auto& r : unlockTable_) {
+        if (r.machine == row.machine) {
+            r = row;
+            return;
+        }
+    }
+    unlockTable_.push_back(row);
+}
+
 bool Main::hasMachine(const std::string& machineName) const { return machines_.count(machineName) != 0; }
 
 void Main::openMachine(const std::string& machineName)

@@ -1,6 +1,6 @@
 #include "machines/classic/game19.hpp"
 
-#include "machines/classic/classic_rules.hpp"
+#include "engine/pay_rules.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -83,8 +83,6 @@ machineDefinition game19::definition()
     d.snap = SnapVariant::MinusTenth;
     d.suspense.trigger = &game19::suspenseTrigger;
     d.payTable = payTable();
-    d.lobbyButton = "wildRoseMachineBtn";
-    d.unlockLevel = 100;
     return d;
 }
 

@@ -1,6 +1,6 @@
 #include "machines/classic/game20.hpp"
 
-#include "machines/classic/classic_rules.hpp"
+#include "engine/pay_rules.hpp"
 
 namespace classic {
 
@@ -69,8 +69,6 @@ machineDefinition game20::definition()
     d.suspense.trigger = &game20::suspenseTrigger;
     d.payTable = payTable();
     d.panelSlide = false;
-    d.lobbyButton = "pinkDiamondMachineBtn";
-    d.unlockLevel = 35;
     return d;
 }
 

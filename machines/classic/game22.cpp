@@ -1,6 +1,6 @@
 #include "machines/classic/game22.hpp"
 
-#include "machines/classic/classic_rules.hpp"
+#include "engine/pay_rules.hpp"
 
 namespace classic {
 
@@ -37,8 +37,6 @@ machineDefinition game22::definition()
     d.snap = SnapVariant::MinusTenth;
     d.suspense.trigger = &game22::suspenseTrigger;
     d.payTable = payTable();
-    d.lobbyButton = "closeSevenXMachineBtn";
-    d.unlockLevel = 125;
     return d;
 }
 

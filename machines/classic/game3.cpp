@@ -1,6 +1,6 @@
 #include "machines/classic/game3.hpp"
 
-#include "machines/classic/classic_rules.hpp"
+#include "engine/pay_rules.hpp"
 
 namespace classic {
 
@@ -55,8 +55,6 @@ machineDefinition game3::definition()
     d.suspense.trigger = &game3::suspenseTrigger;
     d.payTable = payTable();
     d.countUp = CountUpTable::fast();
-    d.lobbyButton = "threeXMachineBtn";
-    d.unlockLevel = 95;
     return d;
 }
 

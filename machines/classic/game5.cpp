@@ -1,6 +1,6 @@
 #include "machines/classic/game5.hpp"
 
-#include "machines/classic/classic_rules.hpp"
+#include "engine/pay_rules.hpp"
 
 #include "shell/number_text.hpp"
 
@@ -64,8 +64,6 @@ machineDefinition game5::definition()
     d.snap = SnapVariant::MinusTenth;
     d.suspense.trigger = &game5::suspenseTrigger;
     d.payTable = payTable();
-    d.lobbyButton = "gladiatorMachineBtn";
-    d.unlockLevel = 80;
     return d;
 }
 

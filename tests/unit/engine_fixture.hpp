@@ -1,9 +1,18 @@
 #pragma once
-// A game1 screen of plain boxes, run on the headless backend with a
-// stand-alone host, and the forcing of reel outcomes through the random source:
-// each reel's two draws are worked out from where its strip rests, so a test
-// names the stop positions it wants and the draws follow.
+// A machine on a screen of plain boxes (or the game's own screens), run on the
+// headless backend with a stand-alone host, and the forcing of reel outcomes
+// through the random source: a spin's draws are worked out from the machine's
+// definition (spin-sound rule, landing rule, forced stops) and from where its
+// strips rest, so a test names the stop positions it wants and the draws follow.
+//
+// Use: `using EngineTest = MachineTest<engine::game1>;` for a machine class, or
+// derive from `MachineTest<engine::reelMachine>` and override `definition()`
+// for a definition without a class of its own (a test-only machine). Then
+// `spinTo({a, b, c})` plays the spins on the way and the spin itself;
+// `queuePlan(plan)` queues one spin's draws (forced or not) for a tap on Spin,
+// `spinWith(plan)` prepares and spins.
 #include "engine/game1.hpp"
+#include "engine/reelMachine.hpp"
 #include "engine/standalone_host.hpp"
 
 #include "platform/assets.hpp"
@@ -19,6 +28,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -157,38 +167,91 @@ struct ReelMove {
     bool wholeCell = true;
 };
 
-// The move that takes reel k (1..3) of game1 from `from` to `to`, if one spin can.
-inline std::optional<ReelMove> moveFor(int reel, double from, double to)
+// The move that takes reel k (1..3) on a strip of M cells from `from` to `to`,
+// if one spin can (the engine's landing rule: 3 + 3k + j cells and a whole or
+// half cell; a whole cell only after a whole stop).
+// `fromWhole` overrides whether the landing rule sees a whole stop (none yet: false).
+inline std::optional<ReelMove> moveFor(int reel, double from, double to, int cells = 13,
+                                       std::optional<bool> fromWhole = std::nullopt)
 {
+    const bool whole0 = fromWhole ? *fromWhole : from == std::floor(from);
     for (bool whole : {true, false}) {
-        if (whole && from != std::floor(from)) continue; // after a half-stop only half a cell
+        if (whole && !whole0) continue; // after a half-stop (or none yet) only half a cell
         for (int j = 0; j <= 5; ++j) {
             double moved = 3 + 3 * reel + j + (whole ? 1.0 : 0.5);
-            double landed = std::fmod(from - moved, 13.0);
-            if (landed < 0) landed += 13.0;
+            double landed = std::fmod(from - moved, static_cast<double>(cells));
+            if (landed < 0) landed += cells;
             if (std::fabs(landed - to) < 1e-9) return ReelMove{j, whole};
         }
     }
     return std::nullopt;
 }
 
-class EngineTest : public ::testing::Test {
+// A host whose state lives in the test, so it outlives a machine that has left.
+class borrowedHost final : public engine::machineHost {
+public:
+    explicit borrowedHost(engine::standaloneHost& h) : h_(h) {}
+    int64_t& balanceMoney() override { return h_.balanceMoney(); }
+    int64_t& creditsInFlight() override { return h_.creditsInFlight(); }
+    int64_t& totalSpins() override { return h_.totalSpins(); }
+    bool highMode() const override { return h_.highMode(); }
+    bool doubleTimerActive() const override { return h_.doubleTimerActive(); }
+    platform::KeyValueStore& playerProfile() override { return h_.playerProfile(); }
+    void displayIncentivizedAd(int64_t b, int64_t a, shell::machineSurface* m) override { h_.displayIncentivizedAd(b, a, m); }
+    bool rewardedVideoPending() const override { return h_.rewardedVideoPending(); }
+    void openSettingsPage(shell::machineSurface* m) override { h_.openSettingsPage(m); }
+    void openLobby(shell::machineSurface* m, bool fromSettings) override { h_.openLobby(m, fromSettings); }
+    void showLeaderBoard() override { h_.showLeaderBoard(); }
+    void setTimeLeftForBonus() override { h_.setTimeLeftForBonus(); }
+    void remove2xTimer() override { h_.remove2xTimer(); }
+    void test1() override { h_.test1(); }
+    void hideBanner() override { h_.hideBanner(); }
+    void unHideBanner() override { h_.unHideBanner(); }
+    void loadInterAds() override { h_.loadInterAds(); }
+    void showInterAds() override { h_.showInterAds(); }
+    void adForMini(bool closed) override { h_.adForMini(closed); }
+
+private:
+    engine::standaloneHost& h_;
+};
+
+// One spin's plan: where the reels rest afterwards and how they get there.
+struct SpinPlan {
+    std::array<double, 3> to{};
+    // Forced stops: the spin is forced (one roll per spin), or (per-reel rolls)
+    // which reels are forced. A forced reel's `to` must be an entry of the stop
+    // list, or an entry minus 0.5 for a half placement (one roll per spin).
+    bool forced = false;
+    std::array<bool, 3> forcedReels{false, false, false};
+    bool reelThreeHeld = false;  // the machine holds reel 3 this spin (no draws for it)
+    std::vector<double> extra;   // draws after reel 3's landing (a suspense spin)
+    double spinSoundDraw = 0.1;  // the engine's random pick of the spin sound
+};
+
+template <class M>
+class MachineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         static auto fonts = std::make_shared<platform::FontEngine>();
-        static auto assets = std::make_shared<const platform::AssetLibrary>(testAssetDir(), fonts);
+        const auto dir = assetDir();
+        auto assets = std::make_shared<const platform::AssetLibrary>(dir, fonts);
         platform::HeadlessPlatform::Options o;
-        o.assetDir = testAssetDir();
+        o.assetDir = dir;
         o.dataDir = testAssetDir() / "data";
         hp = std::make_unique<platform::HeadlessPlatform>(o, assets, fonts);
         hp->log().setEcho(false);
-        auto owned = std::make_unique<engine::standaloneHost>();
-        host = owned.get();
+        hostStore = std::make_unique<engine::standaloneHost>();
+        host = hostStore.get();
         host->profile.set("score", platform::StoreValue::number(static_cast<double>(startCredits())));
         host->profile.set("levelNumber", platform::StoreValue::number(1));
         host->profile.set("diamond", platform::StoreValue::number(0));
-        machine = engine::reelMachine::make<engine::game1>(hp->runtime(), std::move(owned));
+        auto owned = std::make_unique<borrowedHost>(*host);
+        if constexpr (std::is_constructible_v<M, platform::Runtime&, std::unique_ptr<engine::machineHost>>) {
+            machine = engine::reelMachine::make<M>(hp->runtime(), std::move(owned));
+        } else {
+            machine = engine::reelMachine::make<M>(hp->runtime(), std::move(owned), definition());
+        }
         // The visit's level-boost offer counts as made: tests of the offer clear this.
         machine->firstLevelBoost = levelBoostOffered();
         hp->runtime().stage().addChild(machine);
@@ -198,15 +261,24 @@ protected:
         hp->runtime().stage().removeAllChildren();
         machine.reset();
         hp.reset();
+        hostStore.reset();
     }
     virtual int64_t startCredits() const { return 15000; }
     virtual bool levelBoostOffered() const { return true; }
+    // The definition of a machine without a class of its own (M = reelMachine).
+    virtual engine::machineDefinition definition() const { return engine::game1::definition(); }
+    // The asset library: the test screen "game1" of plain boxes, or the game's own (QUENMARA_ASSET_DIR).
+    virtual std::filesystem::path assetDir() const { return testAssetDir(); }
+
+    // The running machine's definition (a machine class may hide the name with its own static).
+    const engine::machineDefinition& def() const { return static_cast<const engine::reelMachine&>(*machine).definition(); }
+    int cells() const { return def().geometry.maxSegments; }
 
     platform::Runtime& rt() { return hp->runtime(); }
     void frames(int n) { hp->frames(n); }
     platform::DisplayObject* child(const std::string& path) { return machine->findChild(path); }
-    platform::Clip* clip(const std::string& path) { return machine->find<platform::Clip>(path); }
-    std::string text(const std::string& path) { return machine->find<platform::TextField>(path)->text(); }
+    platform::Clip* clip(const std::string& path) { return machine->template find<platform::Clip>(path); }
+    std::string text(const std::string& path) { return machine->template find<platform::TextField>(path)->text(); }
     int64_t profileScore() { return std::llround(host->profile.get("score").asNumber()); }
 
     // A tap at the object's centre through the real hit test, then one frame.
@@ -216,70 +288,134 @@ protected:
         frames(1);
     }
 
-    // Where strip k rests, as a stop position 0 .. 12.5 (after its settle).
+    // Where strip k rests, as a stop position 0 .. M - 0.5 (after its settle):
+    // a strip resting on p lies at anchor - p * cell height.
     double restingPosition(int k)
     {
+        const auto& g = def().geometry;
         auto* s = child("strip" + std::to_string(k));
-        double p = std::fmod((385.0 - s->y()) / 196.0, 13.0);
-        if (p < 0) p += 13.0;
-        return std::round(p * 2.0) / 2.0;
+        double p = std::fmod((g.anchor - s->y()) / g.cellHeight, static_cast<double>(g.maxSegments));
+        if (p < 0) p += g.maxSegments;
+        p = std::round(p * 2.0) / 2.0;
+        return p >= g.maxSegments ? p - g.maxSegments : p;
     }
+    // Whether the landing rule sees a whole stop on reel k (a value not yet set is not whole).
+    bool wholeBefore(int k) { return engine::isWhole(machine->reelValue(k)); }
 
-    // Queues the draws of one spin that lands the reels on these stop
-    // positions, then `extra` (suspense draws). Fails the test when one spin
-    // cannot get there.
+    // Queues the draws of one spin that lands the reels on these stop positions
+    // without forcing, then `extra` (suspense draws). Fails the test when one
+    // spin cannot get there.
     void queueSpin(std::array<double, 3> to, std::vector<double> extra = {}, double spinSoundDraw = 0.1)
     {
-        hp->random().push(spinSoundDraw);
+        SpinPlan plan;
+        plan.to = to;
+        plan.extra = std::move(extra);
+        plan.spinSoundDraw = spinSoundDraw;
+        queuePlan(plan);
+    }
+
+    // Queues the draws of one spin by the definition's rules, in the order the
+    // engine draws them: the spin sound (random of two only), the landing of
+    // each travelling reel, the forced-stop rolls at the reels' stops, then `extra`.
+    void queuePlan(const SpinPlan& plan)
+    {
+        const auto& d = def();
+        auto& random = hp->random();
+        if (d.spinSoundRule == engine::SpinSoundRule::RandomOfTwo) random.push(plan.spinSoundDraw);
+        const auto& f = d.forcedStops;
+        auto listed = [&](int k) { return f && std::find(f->reels.begin(), f->reels.end(), k) != f->reels.end(); };
+        auto forcedReel = [&](int k) {
+            if (!listed(k)) return false;
+            return f->roll == engine::ForcedStops::Roll::PerSpin ? plan.forced : plan.forcedReels[k - 1];
+        };
         for (int k = 1; k <= 3; ++k) {
+            if (k == 3 && plan.reelThreeHeld) continue;
             double from = restingPosition(k);
-            auto m = moveFor(k, from, to[k - 1]);
-            ASSERT_TRUE(m) << "reel " << k << " cannot go from " << from << " to " << to[k - 1] << " in one spin";
-            if (from == std::floor(from)) hp->random().push(m->wholeCell ? 0.1 : 0.9);
-            hp->random().push(m->extraCells == 5 ? 0.95 : m->extraCells / 5.0);
+            bool fromWhole = wholeBefore(k);
+            std::optional<ReelMove> m;
+            if (forcedReel(k)) {
+                m = ReelMove{0, fromWhole}; // lands anywhere: the forced stop places it
+            } else {
+                m = moveFor(k, from, plan.to[k - 1], cells(), fromWhole);
+            }
+            ASSERT_TRUE(m) << "reel " << k << " cannot go from " << from << " to " << plan.to[k - 1] << " in one spin";
+            if (fromWhole) random.push(m->wholeCell ? 0.1 : 0.9);
+            random.push(m->extraCells == 5 ? 0.95 : m->extraCells / 5.0);
         }
-        for (double d : extra) hp->random().push(d);
+        for (int k = 1; k <= 3 && f && !f->stopList.empty(); ++k) {
+            if (k == 3 && plan.reelThreeHeld) continue;
+            const bool perSpin = f->roll == engine::ForcedStops::Roll::PerSpin;
+            if (perSpin && k == 1) random.push(plan.forced ? (f->forceBelow - 0.5) / 10.0 : 0.99);
+            if (!listed(k)) continue;
+            if (!perSpin) random.push(forcedReel(k) ? 0.99 : 0.0);
+            if (!forcedReel(k)) continue;
+            double to = plan.to[k - 1];
+            bool half = false;
+            auto at = std::find(f->stopList.begin(), f->stopList.end(), to);
+            if (at == f->stopList.end() && perSpin) {
+                at = std::find(f->stopList.begin(), f->stopList.end(), to + 0.5 == cells() ? 0.0 : to + 0.5);
+                half = true;
+            }
+            ASSERT_TRUE(at != f->stopList.end()) << "reel " << k << " cannot be forced onto " << to;
+            if (perSpin) random.push(half ? 0.0 : 0.99);
+            random.push((static_cast<double>(at - f->stopList.begin()) + 0.5) / static_cast<double>(f->stopList.size()));
+        }
+        for (double x : plan.extra) random.push(x);
     }
 
     // Every way for reel k to go from `from` to `to` in exactly `spins` spins,
     // as the resting places after each spin (the last one is `to`).
-    static void waysFor(int reel, double from, double to, int spins, std::vector<double>& path,
-                        std::vector<std::vector<double>>& out)
+    void waysFor(int reel, double from, double to, int spins, std::vector<double>& path,
+                 std::vector<std::vector<double>>& out, std::optional<bool> fromWhole = std::nullopt)
     {
         if (spins == 1) {
-            if (moveFor(reel, from, to)) {
+            if (moveFor(reel, from, to, cells(), fromWhole)) {
                 path.push_back(to);
                 out.push_back(path);
                 path.pop_back();
             }
             return;
         }
-        for (double m = 0.0; m < 13.0; m += 0.5) {
-            if (!moveFor(reel, from, m)) continue;
+        for (double m = 0.0; m < cells(); m += 0.5) {
+            if (!moveFor(reel, from, m, cells(), fromWhole)) continue;
             path.push_back(m);
             waysFor(reel, m, to, spins - 1, path, out);
             path.pop_back();
         }
     }
 
-    // Plays the spins on the way to these positions, so that one more spin
-    // gets there: as few as the landing rule allows, each finished and free of
-    // suspense spins.
+    // Whether stop positions a and b of reels 1 and 2 start a suspense spin.
+    bool triggers(double a, double b) const
+    {
+        const auto& d = def();
+        return d.suspense.trigger && d.suspense.trigger(d.stripMaps[0].apply(a), d.stripMaps[1].apply(b));
+    }
+
+    // Plays the unforced spins on the way to these positions, so that one more
+    // spin gets there: as few as the landing rule allows, each finished and free
+    // of suspense spins.
     void prepareFor(std::array<double, 3> to)
     {
+        // Before the first stop the landing rule sees no whole stop: one spin on the way.
+        if (!wholeBefore(1) && std::isnan(machine->reelValue(1))) {
+            SpinPlan first;
+            for (int k = 1; k <= 3; ++k) first.to[k - 1] = firstLanding(k);
+            if (triggers(first.to[0], first.to[1])) first.to[0] = firstLanding(1, 1);
+            queuePlan(first);
+            tap("spin_btn");
+            finishSpin();
+        }
         for (int spins = 1; spins <= 4; ++spins) {
             std::array<std::vector<std::vector<double>>, 3> ways;
             for (int k = 1; k <= 3; ++k) {
                 std::vector<double> path;
-                waysFor(k, restingPosition(k), to[k - 1], spins, path, ways[k - 1]);
+                waysFor(k, restingPosition(k), to[k - 1], spins, path, ways[k - 1], wholeBefore(k));
             }
             if (ways[0].empty() || ways[1].empty() || ways[2].empty()) continue;
             for (const auto& w1 : ways[0]) {
                 for (const auto& w2 : ways[1]) {
                     bool quiet = true;
-                    for (int i = 0; i + 1 < spins; ++i) {
-                        quiet = quiet && !engine::game1::suspenseTrigger(symbolAt(w1[i]), symbolAt(w2[i]));
-                    }
+                    for (int i = 0; i + 1 < spins; ++i) quiet = quiet && !triggers(w1[i], w2[i]);
                     if (!quiet) continue;
                     const auto& w3 = ways[2].front();
                     for (int i = 0; i + 1 < spins; ++i) {
@@ -294,12 +430,28 @@ protected:
         FAIL() << "no way to the line " << to[0] << "-" << to[1] << "-" << to[2];
     }
 
+    // Where reel k lands on the visit's first spin with j extra cells (half a cell more).
+    double firstLanding(int k, int j = 0)
+    {
+        double p = std::fmod(restingPosition(k) - (3 + 3 * k + j + 0.5), static_cast<double>(cells()));
+        return p < 0 ? p + cells() : p;
+    }
+
     // Spins to these positions now (after the spins on the way), with `extra`
     // draws for a suspense spin. Returns right after the tap.
     void spinTo(std::array<double, 3> to, std::vector<double> extra = {})
     {
         prepareFor(to);
         queueSpin(to, std::move(extra));
+        tap("spin_btn");
+    }
+
+    // Spins with this plan now (after the unforced spins on the way to its
+    // positions). Returns right after the tap.
+    void spinWith(const SpinPlan& plan)
+    {
+        prepareFor(plan.to);
+        queuePlan(plan);
         tap("spin_btn");
     }
 
@@ -315,11 +467,8 @@ protected:
         frames(1);
     }
 
-    static double symbolAt(double position)
-    {
-        static const int map[13] = {0, 1, 2, 3, 4, 5, 6, 1, 2, 3, 5, 1, 12};
-        return position == std::floor(position) ? map[static_cast<int>(position)] : position;
-    }
+    // The symbol the first reel's strip map shows at a stop position (a half-stop: the position).
+    double symbolAt(double position) const { return def().stripMaps[0].apply(position); }
 
     // The sounds played so far, by name.
     int plays(const std::string& name)
@@ -330,13 +479,16 @@ protected:
     }
 
     std::unique_ptr<platform::HeadlessPlatform> hp;
+    std::unique_ptr<engine::standaloneHost> hostStore;
     engine::standaloneHost* host = nullptr;
-    std::shared_ptr<engine::game1> machine;
+    std::shared_ptr<M> machine;
 
     // Frames from the tap on Spin to the evaluation, the tap's own frame
     // included. The evaluation's frame already makes the count-up's first step.
     static constexpr int kFramesToEvaluation = 105;        // 1.75 s
     static constexpr int kFramesToSuspenseEvaluation = 315; // 5.25 s
 };
+
+using EngineTest = MachineTest<engine::game1>;
 
 } // namespace enginetest

@@ -31,7 +31,7 @@ TEST(ReelReading, ReadsEveryStopFromAnyWrap)
 }
 
 // Readings off the grid (artwork off by a few units): 12.96 rounds to 13,
-// which stands for position 0; 12.94 trims to 12.9, the snap lowers it to 12.8,
+// which becomes position 0; 12.94 trims to 12.9, the snap lowers it to 12.8,
 // and that shows no symbol.
 TEST(ReelReading, ReadingsNearTheEndOfTheStrip)
 {
@@ -41,7 +41,7 @@ TEST(ReelReading, ReadingsNearTheEndOfTheStrip)
         std::optional<int> symbol;
     };
     const engine::StripMap map = engine::game1::definition().stripMaps[0];
-    for (const Case& c : {Case{0.04, 13.0, 0}, Case{0.06, 12.8, std::nullopt}, Case{1.0, 12.0, 12}}) {
+    for (const Case& c : {Case{0.04, 0.0, 0}, Case{0.06, 12.8, std::nullopt}, Case{1.0, 12.0, 12}}) {
         double y = kRef + 20.0 + c.cellsShort * kGame1.cellHeight;
         double r = engine::readStop(y, kRef, kGame1, SnapVariant::MinusTenth);
         EXPECT_NEAR(r, c.reading, 1e-9) << c.cellsShort;

@@ -187,7 +187,8 @@ TEST_F(EngineTest, HalfBelowAZeroIsTheHalfStopBeforeIt)
 {
     spinTo({0, 0, 6}, suspenseDraws(0.5));
     frames(kFramesToSuspenseEvaluation - 1);
-    EXPECT_DOUBLE_EQ(machine->numThree, -0.5);
+    // Taken into the strip: the half-stop before 0 is 12.5.
+    EXPECT_DOUBLE_EQ(machine->numThree, 12.5);
     EXPECT_DOUBLE_EQ(restingPosition(3), 12.5);
     EXPECT_EQ(machine->winMoney, 0); // two 0s beside a half-stop pay nothing
     finishSpin();

@@ -208,13 +208,12 @@ TEST_F(EngineTest, LeftWhileTheReelsTurnTheWinIsPaidOffScreen)
     ASSERT_FALSE(alive.expired());
     frames(kFramesToEvaluation);
     ASSERT_FALSE(alive.expired());
-    for (int i = 0; i < 300 && alive.lock()->phase() != Phase::Idle; ++i) frames(1);
+    for (int i = 0; i < 300 && !alive.expired(); ++i) frames(1);
     EXPECT_EQ(host->balance, balance - 50 + 500);
     EXPECT_EQ(profileScore(), balance - 50 + 500);
     // Gone quiet: no reel stop, win sound or end sound after leaving.
     EXPECT_EQ(static_cast<int>(hp->audio().plays().size()), sounds);
-    // Once its presentation is over nothing holds it.
-    frames(60 * 20);
+    // Its presentation does not run off screen: once the count-up is over nothing holds it.
     EXPECT_TRUE(alive.expired());
     // The back key no longer reaches it.
     EXPECT_EQ(rt().keyListenerCount(), 0u);

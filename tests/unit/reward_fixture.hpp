@@ -3,6 +3,7 @@
 // networks and, on request, a loopback score service: the common ground of the
 // reward, ad manager and score service tests.
 #include "shell/Main.hpp"
+#include "machines/catalogue.hpp"
 #include "tools/scenario/loopback_server.hpp"
 #include "tools/scenario/standin_machine.hpp"
 
@@ -63,6 +64,7 @@ protected:
         hp->log().setEcho(false);
         hp->log().setCapture(true);
         game = std::make_shared<shell::Main>(hp->runtime(), settings);
+        machines::registerMachines(*game);
         game->registerMachine("game13", &scenario::standinMachine::create);
         game->registerMachine("game2", &scenario::standinMachine::createWithCover);
         hp->runtime().stage().addChild(game);

@@ -2,7 +2,7 @@
 // names, the splash cover, and the lobby's listeners.
 #include "shell/Main.hpp"
 #include "shell/lobby.hpp"
-#include "shell/unlock_table.hpp"
+#include "machines/catalogue.hpp"
 
 #include "platform/assets.hpp"
 #include "platform/headless/headless_platform.hpp"
@@ -42,6 +42,7 @@ protected:
         hp->log().setEcho(false);
         hp->log().setCapture(true);
         game = std::make_shared<shell::Main>(hp->runtime(), shell::GameSettings{});
+        machines::registerMachines(*game);
         hp->runtime().stage().addChild(game);
     }
     int countChildren(const std::string& libraryName) const
@@ -71,7 +72,7 @@ TEST_F(ShellTest, LobbyArtHasEveryChildTheCodeNames)
     for (const char* button : {"nextRoom", "previousRoom", "lobbyLeaderBoard", "highButton", "settingsBtn", "videoBtn"}) {
         EXPECT_NE(lobby.findChild(button), nullptr) << button;
     }
-    for (const auto& row : shell::kUnlockTable) {
+    for (const auto& row : machines::catalogue()) {
         EXPECT_NE(lobby.findChild("iconHolder." + std::string(row.button)), nullptr) << row.button;
         auto* lock = lobby.find<Clip>("iconHolder." + std::string(row.lockClip));
         ASSERT_NE(lock, nullptr) << row.lockClip;

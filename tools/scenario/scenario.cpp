@@ -2,7 +2,7 @@
 
 #include "shell/Main.hpp"
 
-#include "engine/machines.hpp"
+#include "machines/catalogue.hpp"
 #include "tools/scenario/standin_machine.hpp"
 
 #include "ads/adManager.hpp"
@@ -185,7 +185,7 @@ bool Runner::start(std::string& error)
     for (double d : pendingDraws_) platform_->random().push(d);
     pendingDraws_.clear();
     game_ = std::make_shared<shell::Main>(platform_->runtime(), gameSettings_);
-    engine::registerMachines(*game_);
+    machines::registerMachines(*game_);
     for (const auto& name : standins_) game_->registerMachine(name, &standinMachine::create);
     for (const auto& name : coverStandins_) game_->registerMachine(name, &standinMachine::createWithCover);
     platform_->runtime().stage().addChild(game_);

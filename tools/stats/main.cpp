@@ -5,7 +5,7 @@
 #include "tools/stats/markov.hpp"
 #include "tools/stats/simulate.hpp"
 
-#include "engine/machines.hpp"
+#include "machines/catalogue.hpp"
 
 #include "machines/classic/game19.hpp"
 
@@ -90,7 +90,7 @@ int main(int argc, char** argv)
         std::printf("  %.0f spins per second (%.1f frames a spin)\n", double(t.spins) / seconds,
                     double(t.frames) / double(t.spins));
         if (exact) {
-            auto def = engine::definitionOf(machine);
+            auto def = machines::definitionOf(machine);
             if (def) {
                 auto e = stats::exactFigures(*def, paymentsFor(machine));
                 std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",

@@ -1,6 +1,6 @@
 #include "tools/stats/simulate.hpp"
 
-#include "engine/machines.hpp"
+#include "machines/catalogue.hpp"
 #include "engine/reelMachine.hpp"
 #include "engine/standalone_host.hpp"
 
@@ -29,7 +29,7 @@ Simulator::Simulator(const std::string& machine, uint64_t seed, const std::files
     host->profile.set("levelNumber", platform::StoreValue::number(1));
     host->profile.set("diamond", platform::StoreValue::number(0));
     host_ = host.get();
-    machine_ = engine::makeMachine(machine, platform_->runtime(), std::move(host));
+    machine_ = machines::makeMachine(machine, platform_->runtime(), std::move(host));
     if (!machine_) throw std::runtime_error("no machine called " + machine);
     // The screen is never placed: it is entered by hand and plays off stage.
     machine_->meOnStageNow();
