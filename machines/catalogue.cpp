@@ -8,6 +8,12 @@
 #include "machines/classic/game3.hpp"
 #include "machines/classic/game5.hpp"
 
+#include "machines/threecoin/game13.hpp"
+#include "machines/threecoin/game17.hpp"
+#include "machines/threecoin/game2.hpp"
+#include "machines/threecoin/game6.hpp"
+#include "machines/threecoin/game7.hpp"
+
 namespace machines {
 
 // Makes a machine of class M for one visit.
@@ -20,12 +26,17 @@ std::shared_ptr<engine::reelMachine> maker(platform::Runtime& rt, std::unique_pt
 const std::vector<CatalogueEntry>& catalogue()
 {
     static const std::vector<CatalogueEntry> rows{
-        {"game13", "twelveXDeluxeMachineBtn", "openGameThirteen", "lockedOrUnlocked13", 0},
+        {"game13", "twelveXDeluxeMachineBtn", "openGameThirteen", "lockedOrUnlocked13", 0, &threecoin::game13::definition,
+         &maker<threecoin::game13>},
         {"game10", "double50XMachineBtn", "openGameTen", "lockedOrUnlocked10", 0},
-        {"game6", "doubleDiamondMachineBtn", "openGameSix", "lockedOrUnlocked8", 5},
-        {"game7", "hundredXMachineBtn", "openGameSeven", "lockedOrUnlocked7", 10},
-        {"game17", "dragonRubyMachineBtn", "openGameSeventeen", "lockedOrUnlocked19", 15},
-        {"game2", "tenXMachineBtn", "openGameTwo", "lockedOrUnlocked2", 20},
+        {"game6", "doubleDiamondMachineBtn", "openGameSix", "lockedOrUnlocked8", 5, &threecoin::game6::definition,
+         &maker<threecoin::game6>},
+        {"game7", "hundredXMachineBtn", "openGameSeven", "lockedOrUnlocked7", 10, &threecoin::game7::definition,
+         &maker<threecoin::game7>},
+        {"game17", "dragonRubyMachineBtn", "openGameSeventeen", "lockedOrUnlocked19", 15, &threecoin::game17::definition,
+         &maker<threecoin::game17>},
+        {"game2", "tenXMachineBtn", "openGameTwo", "lockedOrUnlocked2", 20, &threecoin::game2::definition,
+         &maker<threecoin::game2>},
         {"game16", "diamond7sMachineBtn", "openGameSixteen", "lockedOrUnlocked15", 25},
         {"game8", "twentyXMachineBtn", "openGameEight", "lockedOrUnlocked9", 30},
         {"game20", "pinkDiamondMachineBtn", "openGameTwenty", "lockedOrUnlocked1", 35, &classic::game20::definition,

@@ -47,7 +47,7 @@ PayTable game13::payTable()
     Rules rules = threeAlike({{0, 1000}, {7, 75}, {1, 40}, {2, 25}, {3, 10}, {9, 5}});
     rules.push_back({"0-4-0",
                      [](const ReelLine& l) { return shows(l.v[0], kWild) && reelTwoSymbol(l) && shows(l.v[2], kWild); },
-                     3000, 1, nullptr});
+                     3000, 1, nullptr, {{3, 15000}}});
     for (auto& r : twoWildsWith({{7, 300}, {1, 160}, {2, 100}, {3, 40}, {9, 20}})) rules.push_back(r);
     for (auto& r : oneWildPair({{7, 150}, {1, 80}, {2, 50}, {3, 20}, {9, 10}})) rules.push_back(r);
     for (auto [s, times] : Rows{{7, 450}, {1, 240}, {2, 150}, {3, 60}, {9, 30}}) {
@@ -74,10 +74,12 @@ PayTable game13::payTable()
 machineDefinition game13::definition()
 {
     StripMap reelTwo({0, 1, 2, 3, kReelTwoSymbol, 3, 1, 7, 2, 9, 2});
-    machineDefinition d = threeCoinDefinition("game13", plainStripMap(), payTable(), &game13::suspenseTrigger);
+    machineDefinition d =
+        threeCoinDefinition("game13", plainStripMap(), payTable(), &game13::suspenseTrigger, kWideReveal);
     d.stripMaps[1] = reelTwo;
-    d.lobbyButton = "twelveXDeluxeMachineBtn";
-    d.unlockLevel = 0;
+    // Reel 2's own symbol sounds and shows at once like the wild.
+    d.stopSounds.bigWinStop[1] = {0, kReelTwoSymbol, 11};
+    d.reveal->spots[1].push_back({kReelTwoSymbol, "animation4"});
     return d;
 }
 

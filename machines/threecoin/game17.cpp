@@ -16,18 +16,17 @@ bool game17::suspenseTrigger(double a, double b) { return wildOrSeven(a) && wild
 
 PayTable game17::payTable()
 {
-    return orderedTable(wildLine({{{0, 1500}, {7, 120}, {1, 40}, {2, 25}, {3, 10}, {9, 5}},
+    Rules rules = wildLine({{{0, 1500}, {7, 120}, {1, 40}, {2, 25}, {3, 10}, {9, 5}},
                                   {{7, 480}, {1, 160}, {2, 100}, {3, 40}, {9, 20}},
                                   {{7, 240}, {1, 80}, {2, 50}, {3, 20}, {9, 10}},
-                                  6, 6, 3, 3, 1}));
+                                  6, 6, 3, 3, 1});
+    rules.front().flat = {{3, 5000}};
+    return orderedTable(std::move(rules));
 }
 
 machineDefinition game17::definition()
 {
-    machineDefinition d = threeCoinDefinition("game17", plainStripMap(), payTable(), &game17::suspenseTrigger);
-    d.lobbyButton = "dragonRubyMachineBtn";
-    d.unlockLevel = 15;
-    return d;
+    return threeCoinDefinition("game17", plainStripMap(), payTable(), &game17::suspenseTrigger, kWideReveal);
 }
 
 } // namespace threecoin

@@ -15,18 +15,17 @@ bool game2::suspenseTrigger(double a, double b) { return wildOrSeven(a) && wildO
 
 PayTable game2::payTable()
 {
-    return orderedTable(wildLine({{{0, 2000}, {7, 80}, {1, 40}, {2, 25}, {3, 10}, {9, 5}},
+    Rules rules = wildLine({{{0, 2000}, {7, 80}, {1, 40}, {2, 25}, {3, 10}, {9, 5}},
                                   {{7, 720}, {1, 360}, {2, 225}, {3, 90}, {9, 45}},
                                   {{7, 240}, {1, 120}, {2, 75}, {3, 30}, {9, 15}},
-                                  9, 9, 3, 3, 1}));
+                                  9, 9, 3, 3, 1});
+    rules.front().flat = {{3, 7500}};
+    return orderedTable(std::move(rules));
 }
 
 machineDefinition game2::definition()
 {
-    machineDefinition d = threeCoinDefinition("game2", plainStripMap(), payTable(), &game2::suspenseTrigger);
-    d.lobbyButton = "tenXMachineBtn";
-    d.unlockLevel = 20;
-    return d;
+    return threeCoinDefinition("game2", plainStripMap(), payTable(), &game2::suspenseTrigger, kGame2Reveal);
 }
 
 } // namespace threecoin

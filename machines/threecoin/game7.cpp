@@ -30,6 +30,7 @@ PayTable game7::payTable()
     Rules rules = threeAlike({{2, 200}, {10, 100}}, 2);
     for (auto& r : threeAlike({{3, 40}, {4, 25}, {1, 10}}, 4)) rules.push_back(r);
     for (auto& r : threeAlike({{0, 3000}}, 3)) rules.push_back(r);
+    rules.back().flat = {{2, 8000}, {3, 18000}};
     for (auto& r : twoWildsWith({{2, 800}, {10, 400}}, 7)) rules.push_back(r);
     for (auto& r : twoWildsWith({{3, 160}, {4, 100}, {1, 40}}, 8)) rules.push_back(r);
     for (auto& r : oneWildPair({{2, 400}, {10, 200}}, 7)) rules.push_back(r);
@@ -44,17 +45,20 @@ PayTable game7::payTable()
 machineDefinition game7::definition()
 {
     StripMap map({0, 1, 2, 3, 4, 1, 2, 3, 4, 1, 10});
-    machineDefinition d = threeCoinDefinition("game7", map, payTable(), &game7::suspenseTrigger);
-    // The engine's moment for the strip map, its outcome thresholds, count-up steps and spin sounds.
+    machineDefinition d = threeCoinDefinition("game7", map, payTable(), &game7::suspenseTrigger, kGame7Reveal);
+    // No forced stops and no `bigWinStop`; the engine's moment for the strip map,
+    // its suspense outcome (80/40 onto reel 2's symbol), count-up steps and spin sounds.
+    d.forcedStops.reset();
+    d.stopSounds.bigWinStop = {};
     d.stripMapMoment = StripMapMoment::ReelThreeStop;
     d.suspense.high = 80.0;
+    d.suspense.target = SuspenseTarget::ReelTwoSymbol;
     d.countUp = CountUpTable::standard();
+    d.spinSoundRule = SpinSoundRule::RandomOfTwo;
     d.spinSounds = {"spinSound4", "spinSound5"};
     d.presentation.xGrownLarge = {66.0, 240.0, 413.0};
     d.presentation.xGrownSmall = d.presentation.xGrownLarge;
     d.presentation.xRest = {86.35, 240.0, 393.0};
-    d.lobbyButton = "hundredXMachineBtn";
-    d.unlockLevel = 10;
     return d;
 }
 

@@ -5,7 +5,6 @@
 #include "machines/threecoin/game2.hpp"
 #include "machines/threecoin/game6.hpp"
 #include "machines/threecoin/game7.hpp"
-#include "machines/threecoin/threecoin.hpp"
 
 #include "engine/reel_math.hpp"
 
@@ -182,7 +181,7 @@ TEST(ThreeCoinStrips, MapsAndTheWildsCell)
         EXPECT_EQ(def.geometry.maxSegments, 11);
         EXPECT_DOUBLE_EQ(def.geometry.cellHeight, 196.0);
         EXPECT_DOUBLE_EQ(def.geometry.anchor, 345.0);
-        EXPECT_EQ(def.snap, engine::SnapVariant::NearestHalf);
+        EXPECT_EQ(def.snap.variant, engine::SnapVariant::NearestHalf);
         for (const auto& m : def.stripMaps) {
             EXPECT_EQ(m.apply(11), 0.0); // the wrap of the wild's cell
             EXPECT_EQ(m.apply(6.5), 6.5);
@@ -228,50 +227,31 @@ TEST(ThreeCoinStrips, SuspenseTriggers)
     }
 }
 
-// ---------------------------------------------------------------- controls
+// ---------------------------------------------------------------- top prizes
 
-TEST(ThreeCoinControls, BetLadder)
+TEST(ThreeCoinTables, FlatTopPrizesByBet)
 {
     struct Case {
-        const char* button;
-        int rung;
-        int64_t bet, credits;
-        int wantRung;
-        int64_t wantBet;
+        const char* machine;
+        PayTable table;
+        std::array<double, 3> line;
+        std::array<int64_t, 3> atBets;
     };
     const std::vector<Case> cases{
-        {"betPlus", 1, 3, 1000, 1, 1}, {"betPlus", 1, 1, 1000, 2, 2}, {"betPlus", 2, 2, 1000, 3, 3},
-        {"betPlus", 3, 3, 1000, 1, 1}, {"betPlus", 2, 2, 2, 2, 2},    {"betPlus", 1, 1, 1, 1, 1},
-        {"betMax_btn", 1, 3, 2, 2, 2}, {"betMax_btn", 1, 1, 50, 3, 3}, {"betMax_btn", 2, 2, 1, 1, 1},
-        {"betMax_btn", 1, 3, 0, 1, 1}, {"betMinus", 3, 3, 1000, 3, 3}, {"betMinus", 1, 3, 1000, 1, 3},
+        {"game2", threecoin::game2::payTable(), {0, 0, 0}, {2000, 4000, 7500}},
+        {"game6", threecoin::game6::payTable(), {0, 0, 0}, {5000, 10000, 30000}},
+        {"game6", threecoin::game6::payTable(), {0, 7, 0}, {10000, 20000, 30000}},
+        {"game17", threecoin::game17::payTable(), {0, 0, 0}, {1500, 3000, 5000}},
+        {"game13", threecoin::game13::payTable(), {0, 4, 0}, {3000, 6000, 15000}},
+        {"game13", threecoin::game13::payTable(), {0, 0, 0}, {1000, 2000, 3000}},
+        {"game7", threecoin::game7::payTable(), {0, 0, 0}, {3000, 8000, 18000}},
     };
     for (const auto& c : cases) {
-        auto s = threecoin::threeCoinBetStep(c.button, c.rung, c.bet, c.credits);
-        EXPECT_EQ(s.rung, c.wantRung) << c.button << " from " << c.bet;
-        EXPECT_EQ(s.bet, c.wantBet) << c.button << " from " << c.bet;
+        auto r = c.table.evaluate(ReelLine{c.line});
+        for (int64_t bet = 1; bet <= 3; ++bet) {
+            EXPECT_EQ(r.amountFor(bet), c.atBets[static_cast<size_t>(bet - 1)]) << c.machine << " bet " << bet;
+        }
     }
-    EXPECT_EQ(threecoin::threeCoinBet(7), 1);
-}
-
-TEST(ThreeCoinControls, SpinSoundCycleAndTopPrize)
-{
-    int counter = 0;
-    std::vector<std::string> heard;
-    for (int i = 0; i < 10; ++i) {
-        auto s = threecoin::nextSpinSound(counter);
-        counter = s.counter;
-        heard.push_back(s.sound);
-    }
-    EXPECT_EQ(heard[0], "spinSoundV1");
-    EXPECT_EQ(heard[1], "spinSoundV2");
-    EXPECT_EQ(heard[2], "spinSoundV3");
-    EXPECT_EQ(heard[3], "spinSoundV1");
-    EXPECT_EQ(heard[9], "spinSoundV1");
-
-    threecoin::TopPrize g7{"three 0", {0, 8000, 18000}};
-    EXPECT_EQ(g7.amount(1, 3000), 3000);
-    EXPECT_EQ(g7.amount(2, 3000), 8000);
-    EXPECT_EQ(g7.amount(3, 3000), 18000);
 }
 
 } // namespace

@@ -37,8 +37,9 @@ stats::PaymentsOf paymentsFor(const std::string& machine)
 int usage(int status)
 {
     std::fprintf(status ? stderr : stdout,
-                 "usage: quenmara-stats [--machine NAME] [--spins N] [--seed S] [--assets DIR] [--no-exact]\n"
-                 "  plays N seeded spins (default 100000 of game1, seed 1) and prints the figures\n");
+                 "usage: quenmara-stats [--machine NAME] [--spins N] [--seed S] [--bet B] [--assets DIR] [--no-exact]\n"
+                 "  plays N seeded spins (default 100000 of game1, seed 1, at the entry bet or the bet B\n"
+                 "  that Bet Plus reaches) and prints the figures\n");
     return status;
 }
 } // namespace
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     unsigned long long seed = 1;
     std::string assets = QUENMARA_ASSET_DIR;
     bool exact = true;
+    long long bet = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -63,6 +65,8 @@ int main(int argc, char** argv)
             spins = std::atoll(v);
         } else if (a == "--seed" && (v = value())) {
             seed = std::strtoull(v, nullptr, 10);
+        } else if (a == "--bet" && (v = value())) {
+            bet = std::atoll(v);
         } else if (a == "--assets" && (v = value())) {
             assets = v;
         } else {
@@ -72,12 +76,13 @@ int main(int argc, char** argv)
     if (spins <= 0) return usage(2);
 
     try {
-        stats::Simulator sim(machine, seed, assets);
+        stats::Simulator sim(machine, seed, assets, bet);
         auto t0 = std::chrono::steady_clock::now();
         sim.run(spins);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const auto& t = sim.totals();
-        std::printf("%s, %lld seeded spins (seed %llu) at bet 50\n", machine.c_str(), spins, seed);
+        std::printf("%s, %lld seeded spins (seed %llu) at bet %lld\n", machine.c_str(), spins, seed,
+                    static_cast<long long>(sim.bet()));
         std::printf("  simulated: return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
                     100.0 * t.returnToPlayer(), 100.0 * t.hitFrequency(), 100.0 * t.suspenseShare());
         if (t.flatHits > 0) {
@@ -92,7 +97,9 @@ int main(int argc, char** argv)
         if (exact) {
             auto def = machines::definitionOf(machine);
             if (def) {
-                auto e = stats::exactFigures(*def, paymentsFor(machine));
+                // Where a flat prize makes the return depend on the bet, the figure is for this bet.
+                int64_t exactBet = def->betControl == engine::BetControl::ThreeCoin ? sim.bet() : 0;
+                auto e = stats::exactFigures(*def, paymentsFor(machine), exactBet);
                 std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
                             100.0 * e.returnToPlayer, 100.0 * e.hitFrequency, 100.0 * e.suspenseShare);
                 if (e.flatHitChance > 0) {

@@ -23,9 +23,47 @@ double valueAt(const engine::StripMap& map, int halfCells)
 {
     return map.apply(halfCells / 2.0);
 }
+
+// Forced stops rolled once per spin: with the forcing chance every listed reel
+// leaves its landing for an entry of the stop list (or the half-stop before
+// it), whatever it landed on; the reels are forced together and draw apart.
+void applyForcedStops(const Chain& ch, const engine::ForcedStops& f, std::vector<double>& pi,
+                      std::vector<double>& scratch)
+{
+    const int n = ch.n;
+    const double pf = f.forceBelow / 10.0;
+    const double half = f.halfBelow / 10.0;
+    std::vector<double> place(static_cast<size_t>(n), 0.0);
+    for (double e : f.stopList) {
+        double share = 1.0 / double(f.stopList.size());
+        place[static_cast<size_t>(ch.wrap(static_cast<int>(std::lround(2.0 * e))))] += share * (1.0 - half);
+        place[static_cast<size_t>(ch.wrap(static_cast<int>(std::lround(2.0 * e)) - 1))] += share * half;
+    }
+    std::vector<double> forced(pi.size());
+    for (size_t i = 0; i < pi.size(); ++i) forced[i] = pi[i] * pf;
+    for (int reel : f.reels) {
+        int axis = reel - 1;
+        std::fill(scratch.begin(), scratch.end(), 0.0);
+        for (int a = 0; a < n; ++a) {
+            for (int b = 0; b < n; ++b) {
+                for (int c = 0; c < n; ++c) {
+                    double p = forced[static_cast<size_t>(ch.idx(a, b, c))];
+                    if (p == 0.0) continue;
+                    for (int s = 0; s < n; ++s) {
+                        if (place[static_cast<size_t>(s)] == 0.0) continue;
+                        int i = axis == 0 ? ch.idx(s, b, c) : axis == 1 ? ch.idx(a, s, c) : ch.idx(a, b, s);
+                        scratch[static_cast<size_t>(i)] += p * place[static_cast<size_t>(s)];
+                    }
+                }
+            }
+        }
+        forced.swap(scratch);
+    }
+    for (size_t i = 0; i < pi.size(); ++i) pi[i] = pi[i] * (1.0 - pf) + forced[i];
+}
 } // namespace
 
-ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments)
+ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments, int64_t bet)
 {
     const int m = def.geometry.maxSegments;
     const Chain ch{2 * m};
@@ -36,6 +74,9 @@ ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf
     const double pOnto = (100.0 - def.suspense.high) / 100.0;
     const double pHalf = (def.suspense.high - def.suspense.low) / 100.0;
     const double pLanded = def.suspense.low / 100.0;
+    const bool ontoPosition = def.suspense.target == engine::SuspenseTarget::ReelTwoPosition;
+    const engine::ForcedStops* forced =
+        def.forcedStops && def.forcedStops->roll == engine::ForcedStops::Roll::PerSpin ? &*def.forcedStops : nullptr;
 
     // One reel's landing kernel: from a half-cell index to (index, chance).
     auto kernel = [&](int reel) {
@@ -92,6 +133,7 @@ ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf
             }
             pi.swap(next);
         }
+        if (forced) applyForcedStops(ch, *forced, pi, next);
         // The suspense spin and its outcome.
         std::fill(next.begin(), next.end(), 0.0);
         for (int a = 0; a < n; ++a) {
@@ -104,8 +146,9 @@ ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf
                         next[ch.idx(a, b, c)] += p;
                         continue;
                     }
-                    // Reel 2 holds a symbol number, which is also its stop position.
-                    int onto = ch.wrap(static_cast<int>(std::lround(2.0 * v2[b])));
+                    // Onto reel 2's stop position, or onto the position numbered like its
+                    // symbol (a symbol number that is also a stop position showing it).
+                    int onto = ontoPosition ? b : ch.wrap(static_cast<int>(std::lround(2.0 * v2[b])));
                     next[ch.idx(a, b, onto)] += p * pOnto;
                     next[ch.idx(a, b, ch.wrap(onto - 1))] += p * pHalf;
                     next[ch.idx(a, b, ch.wrap(c - suspenseHalves))] += p * pLanded;
@@ -130,13 +173,21 @@ ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf
                 double p = pi[ch.idx(a, b, c)];
                 if (p == 0.0) continue;
                 auto r = def.payTable.evaluate(engine::ReelLine{{v1[a], v2[b], v3[c]}});
-                LinePayments times = payments && r.pays() ? payments(r) : LinePayments{};
-                out.returnToPlayer += p * r.timesBet * times.mean;
-                out.payoutVariance += p * r.timesBet * r.timesBet * times.meanSquare;
-                if (r.pays()) out.hitFrequency += p;
-                if (!r.pays() && !r.rule.empty()) {
-                    out.flatHitChance += p;
-                    out.hitFrequency += p;
+                if (bet > 0) {
+                    // The credits at this bet, flat prizes included, in bets.
+                    double times = r.pays() ? double(r.amountFor(bet)) / double(bet) : 0.0;
+                    out.returnToPlayer += p * times;
+                    out.payoutVariance += p * times * times;
+                    if (times > 0.0) out.hitFrequency += p;
+                } else {
+                    LinePayments times = payments && r.pays() ? payments(r) : LinePayments{};
+                    out.returnToPlayer += p * r.timesBet * times.mean;
+                    out.payoutVariance += p * r.timesBet * r.timesBet * times.meanSquare;
+                    if (r.pays()) out.hitFrequency += p;
+                    if (!r.pays() && !r.rule.empty()) {
+                        out.flatHitChance += p;
+                        out.hitFrequency += p;
+                    }
                 }
                 if (trigger[a * n + b]) out.suspenseShare += p;
                 if (a % 2 == 0) out.wholeShare[0] += p;

@@ -6,9 +6,12 @@
 // always half after a half-stop); the suspense trigger on reels 1 and 2 then
 // runs reel 3 on and places it by the outcome draw. The chain's stationary
 // distribution gives the return to player, the hit frequency and the share of
-// suspense spins (doubling, multipliers and rewards left out).
+// suspense spins (doubling, multipliers and rewards left out). Forced stops
+// (a spin's reels placed on a stop list's entries at their stops) and a
+// suspense outcome onto reel 2's stop position extend the chain.
 #include "engine/machine_definition.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -36,9 +39,13 @@ struct LinePayments {
 };
 using PaymentsOf = std::function<LinePayments(const engine::PayResult&)>;
 
-// Requires a definition whose strip maps put symbol n at stop position n
-// (the suspense outcome places reel 3 by symbol number) and the engine's
-// reading on the exact grid.
-ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments = {});
+// Requires the engine's reading on the exact grid and, where the suspense
+// outcome places reel 3 by reel 2's symbol number, strip maps that put symbol
+// n at stop position n. Forced stops rolled once per spin are part of the
+// chain (the listed reels replaced together, with the forcing chance, by the
+// stop list's placements), and so is an outcome onto reel 2's stop position.
+// With a bet the return counts each line's credits at that bet, flat prizes
+// included (in bets); without one (0) it counts the multiples of the bet.
+ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments = {}, int64_t bet = 0);
 
 } // namespace stats

@@ -7,6 +7,7 @@
 #include "platform/headless/headless_platform.hpp"
 
 #include <stdexcept>
+#include <string>
 
 namespace stats {
 
@@ -16,7 +17,7 @@ constexpr int64_t kBankroll = int64_t{1} << 50;
 constexpr int kMaxFramesPerSpin = 100000;
 } // namespace
 
-Simulator::Simulator(const std::string& machine, uint64_t seed, const std::filesystem::path& assetDir)
+Simulator::Simulator(const std::string& machine, uint64_t seed, const std::filesystem::path& assetDir, int64_t bet)
 {
     platform::HeadlessPlatform::Options o;
     o.assetDir = assetDir;
@@ -33,6 +34,10 @@ Simulator::Simulator(const std::string& machine, uint64_t seed, const std::files
     if (!machine_) throw std::runtime_error("no machine called " + machine);
     // The screen is never placed: it is entered by hand and plays off stage.
     machine_->meOnStageNow();
+    for (int taps = 0; bet > 0 && machine_->betMoney != bet && taps < 20; ++taps) machine_->changeTheBet("betPlus");
+    if (bet > 0 && machine_->betMoney != bet) {
+        throw std::runtime_error("Bet Plus does not reach a bet of " + std::to_string(bet) + " on " + machine);
+    }
 }
 
 Simulator::~Simulator()
@@ -48,7 +53,7 @@ void Simulator::spinOnce()
     host_->balance = kBankroll;
     int64_t before = host_->balance;
     m.spin();
-    // The bet ladder stays at its entry rung, so the bet taken is betMoney.
+    // The bet stays where it was set, so the bet taken is betMoney.
     int frames = 0;
     while (m.phase() == Phase::Spinning && frames < kMaxFramesPerSpin) {
         platform_->frames(1);
@@ -84,6 +89,8 @@ void Simulator::spinOnce()
     totals_.suspense += suspense;
     totals_.frames += frames;
 }
+
+int64_t Simulator::bet() const { return machine_->betMoney; }
 
 void Simulator::run(int64_t spins)
 {

@@ -40,8 +40,9 @@ struct SpinTotals {
 
 class Simulator {
 public:
-    // Throws std::runtime_error for an unknown machine or unreadable assets.
-    Simulator(const std::string& machine, uint64_t seed, const std::filesystem::path& assetDir);
+    // Throws std::runtime_error for an unknown machine, unreadable assets or a
+    // bet that Bet Plus does not reach. A bet of 0 keeps the machine's entry bet.
+    Simulator(const std::string& machine, uint64_t seed, const std::filesystem::path& assetDir, int64_t bet = 0);
     ~Simulator();
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
@@ -50,6 +51,7 @@ public:
     void spinOnce();
     void run(int64_t spins);
     const SpinTotals& totals() const { return totals_; }
+    int64_t bet() const;
 
 private:
     std::unique_ptr<platform::HeadlessPlatform> platform_;
