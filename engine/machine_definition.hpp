@@ -62,6 +62,11 @@
 //   `reelSettled` (return false to defer the evaluation and call `evaluate()`
 //   later), `reelThreeTravels` (false: reel 3 neither moves nor settles this
 //   spin), `spinPaid`.
+// - Pay-rule builders for every machine: engine/pay_rules.hpp.
+// - A new machine: its files under machines/<family>/ and one row in
+//   machines/catalogue.cpp (class, lobby button, launcher, lock clip, level,
+//   definition, maker). Tests: tests/unit/engine_fixture.hpp (`MachineTest<M>`,
+//   `SpinPlan` for forced spins) draws a spin's numbers from these pieces.
 #include "engine/count_up.hpp"
 #include "engine/pay_table.hpp"
 #include "engine/reel_math.hpp"

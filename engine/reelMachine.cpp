@@ -49,9 +49,15 @@ reelMachine::reelMachine(platform::Runtime& rt, std::unique_ptr<machineHost> hos
 
 reelMachine::~reelMachine()
 {
+    // Every timer of the machine ends with it.
     for (auto& t : bigWinOffTimer_) {
         if (t) t->reset();
     }
+    for (auto* t : {&doubleResult_, &timerLeft}) {
+        if (*t) (*t)->reset();
+    }
+    // (Its tweens have ended: those of its steps hold it, and the cosmetic
+    // ones stopped when it left.)
     // A machine that dies with a win still uncounted (the app closing) leaves
     // it recorded in the profile; the shell's tally forgets it.
     if (host_ && pendingRecorded_ != 0) host_->creditsInFlight() -= pendingRecorded_;

@@ -437,6 +437,31 @@ protected:
         return p < 0 ? p + cells() : p;
     }
 
+    // The line the next spin lands on with these extra cells per reel (the
+    // whole cell where the landing rule allows it).
+    std::array<double, 3> nextLine(std::array<int, 3> extra = {0, 0, 0})
+    {
+        std::array<double, 3> line{};
+        for (int k = 1; k <= 3; ++k) {
+            double moved = 3 + 3 * k + extra[static_cast<size_t>(k - 1)] + (wholeBefore(k) ? 1.0 : 0.5);
+            double p = std::fmod(restingPosition(k) - moved, static_cast<double>(cells()));
+            line[static_cast<size_t>(k - 1)] = p < 0 ? p + cells() : p;
+        }
+        return line;
+    }
+    // A line the next spin can land on without a suspense spin.
+    std::array<double, 3> quietNextLine()
+    {
+        for (int j = 0; j <= 5; ++j) {
+            for (int i = 0; i <= 5; ++i) {
+                auto line = nextLine({i, j, 0});
+                if (!triggers(line[0], line[1])) return line;
+            }
+        }
+        ADD_FAILURE() << "every next line starts a suspense spin";
+        return nextLine();
+    }
+
     // Spins to these positions now (after the spins on the way), with `extra`
     // draws for a suspense spin. Returns right after the tap.
     void spinTo(std::array<double, 3> to, std::vector<double> extra = {})

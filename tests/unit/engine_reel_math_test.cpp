@@ -30,6 +30,32 @@ TEST(ReelReading, ReadsEveryStopFromAnyWrap)
     }
 }
 
+// A five-line geometry (anchor 344.85, 108-unit cells): every whole and half
+// cell reads exactly, from any wrap, and a machine's own snap can compare the
+// reading with whole and half cells exactly.
+TEST(ReelReading, SmallCellsReadExactly)
+{
+    const ReelGeometry g{22, 108.0, 344.85};
+    const double ref = g.anchor + 5.0;
+    int ownCalls = 0;
+    engine::SnapRule own([&](double p) {
+        ++ownCalls;
+        return p == std::floor(p) || p * 2.0 == std::floor(p * 2.0) ? p : p - 0.2;
+    });
+    for (int half = 0; half < 2 * g.maxSegments; ++half) {
+        const double p = half / 2.0;
+        for (double wraps : {-3.0, 0.0, 1.0, 250.0}) {
+            double y = engine::placedLandingY(p, g) + wraps * g.length();
+            EXPECT_EQ(engine::readStop(y, ref, g, SnapVariant::None), p) << p << " " << wraps;
+            EXPECT_EQ(engine::readStop(y, ref, g, own), p) << p << " " << wraps;
+        }
+    }
+    EXPECT_GT(ownCalls, 0);
+    // 0.2 of a cell past a position is taken back by the minus-0.2 snap.
+    EXPECT_EQ(engine::readStop(engine::placedLandingY(3.0, g) - 0.2 * g.cellHeight, ref, g, SnapVariant::MinusTwoTenths),
+              3.0);
+}
+
 // Readings off the grid (artwork off by a few units): 12.96 rounds to 13,
 // which becomes position 0; 12.94 trims to 12.9, the snap lowers it to 12.8,
 // and that shows no symbol.

@@ -97,9 +97,8 @@ int main(int argc, char** argv)
         if (exact) {
             auto def = machines::definitionOf(machine);
             if (def) {
-                // Where a flat prize makes the return depend on the bet, the figure is for this bet.
-                int64_t exactBet = def->betControl == engine::BetControl::ThreeCoin ? sim.bet() : 0;
-                auto e = stats::exactFigures(*def, paymentsFor(machine), exactBet);
+                // A flat prize makes the return depend on the bet: the figure is for the bet played.
+                auto e = stats::exactFigures(*def, paymentsFor(machine), sim.bet());
                 std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
                             100.0 * e.returnToPlayer, 100.0 * e.hitFrequency, 100.0 * e.suspenseShare);
                 if (e.flatHitChance > 0) {

@@ -66,6 +66,8 @@ void applyForcedStops(const Chain& ch, const engine::ForcedStops& f, std::vector
 ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments, int64_t bet)
 {
     const int m = def.geometry.maxSegments;
+    // The bet the return is counted at: the one asked for, else the entry bet.
+    const int64_t atBet = bet > 0 ? bet : def.betControl == engine::BetControl::ThreeCoin ? 3 : 50;
     const Chain ch{2 * m};
     const int n = ch.n;
     const int size = n * n * n;
@@ -173,21 +175,15 @@ ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf
                 double p = pi[ch.idx(a, b, c)];
                 if (p == 0.0) continue;
                 auto r = def.payTable.evaluate(engine::ReelLine{{v1[a], v2[b], v3[c]}});
-                if (bet > 0) {
-                    // The credits at this bet, flat prizes included, in bets.
-                    double times = r.pays() ? double(r.amountFor(bet)) / double(bet) : 0.0;
-                    out.returnToPlayer += p * times;
-                    out.payoutVariance += p * times * times;
-                    if (times > 0.0) out.hitFrequency += p;
-                } else {
-                    LinePayments times = payments && r.pays() ? payments(r) : LinePayments{};
-                    out.returnToPlayer += p * r.timesBet * times.mean;
-                    out.payoutVariance += p * r.timesBet * r.timesBet * times.meanSquare;
-                    if (r.pays()) out.hitFrequency += p;
-                    if (!r.pays() && !r.rule.empty()) {
-                        out.flatHitChance += p;
-                        out.hitFrequency += p;
-                    }
+                LinePayments times = payments && r.pays() ? payments(r) : LinePayments{};
+                // In bets at the entry bet (a flat amount for that bet counts as its share of the bet).
+                const double inBets = r.pays() ? static_cast<double>(r.amountFor(atBet)) / static_cast<double>(atBet) : 0.0;
+                out.returnToPlayer += p * inBets * times.mean;
+                out.payoutVariance += p * inBets * inBets * times.meanSquare;
+                if (r.pays()) out.hitFrequency += p;
+                if (!r.pays() && !r.rule.empty()) {
+                    out.flatHitChance += p;
+                    out.hitFrequency += p;
                 }
                 if (trigger[a * n + b]) out.suspenseShare += p;
                 if (a % 2 == 0) out.wholeShare[0] += p;

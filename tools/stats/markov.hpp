@@ -44,8 +44,8 @@ using PaymentsOf = std::function<LinePayments(const engine::PayResult&)>;
 // n at stop position n. Forced stops rolled once per spin are part of the
 // chain (the listed reels replaced together, with the forcing chance, by the
 // stop list's placements), and so is an outcome onto reel 2's stop position.
-// With a bet the return counts each line's credits at that bet, flat prizes
-// included (in bets); without one (0) it counts the multiples of the bet.
+// The return counts each line's credits at `bet` (0: the machine's entry
+// bet), flat prizes included, in bets.
 ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments = {}, int64_t bet = 0);
 
 } // namespace stats

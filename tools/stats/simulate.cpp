@@ -98,3 +98,8 @@ void Simulator::run(int64_t spins)
 }
 
 } // namespace stats
+
+namespace stats {
+
+
+} // namespace stats

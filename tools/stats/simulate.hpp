@@ -51,6 +51,7 @@ public:
     void spinOnce();
     void run(int64_t spins);
     const SpinTotals& totals() const { return totals_; }
+    // The bet every spin takes (the entry bet, or the one Bet Plus reached).
     int64_t bet() const;
 
 private:
