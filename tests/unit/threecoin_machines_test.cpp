@@ -310,7 +310,12 @@ TEST_F(Game13Machine, LeavingMidSpinCreditsTheWinOnce)
     tap("spin_btn");
     frames(30);
     rt().stage().removeChild(machine.get());
+    const size_t heard = hp->audio().plays().size();
     for (int i = 0; i < 600; ++i) frames(1);
+    // Off screen it finishes silently and shows nothing: no sound, no pulse, no reveal.
+    EXPECT_EQ(hp->audio().plays().size(), heard);
+    for (int k = 1; k <= 3; ++k) EXPECT_DOUBLE_EQ(machine->winClip(k)->alpha(), 0.0) << k;
+    EXPECT_EQ(machine->phase(), engine::reelMachine::Phase::Idle);
     EXPECT_EQ(host->balance, start - 3 + 120);
     EXPECT_EQ(profileScore(), start - 3 + 120);
 }
