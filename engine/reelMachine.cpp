@@ -301,7 +301,8 @@ void reelMachine::refreshControls()
     Phase p = phase();
     bool locked = p == Phase::Spinning || (p == Phase::CoinFlight && def_.coinFlightLock);
     // A count-up due under an unlocked coin flight holds the controls as well.
-    bool counting = (countUpRegistered_ && winMoney != 0) || featureHoldsControls();
+    // So does a spin's win waiting for a reward's coin and count-up.
+    bool counting = (countUpRegistered_ && winMoney != 0) || featureHoldsControls() || spinWinWaiting_ != 0;
     // An open pop-up holds every control.
     bool held = popUpOpen();
     bool spinOn = !locked && !held && (!counting || def_.spinFinishesCountUp);
@@ -320,7 +321,7 @@ void reelMachine::onSpinTap()
         if (def_.spinFinishesCountUp) stopCount();
         return;
     }
-    if (featureHoldsControls()) return;
+    if (featureHoldsControls() || spinWinWaiting_ != 0) return;
     if (phase() == Phase::Idle || (phase() == Phase::CoinFlight && !def_.coinFlightLock)) spin();
 }
 

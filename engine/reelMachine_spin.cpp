@@ -230,7 +230,7 @@ void reelMachine::startCountUp()
         countUpRegistered_ = true;
         rt_.addEnterFrame(shared_from_this(), "onEnterFrame", [this] { onEnterFrame(); });
     }
-    recordPendingWin(winMoney);
+    recordPendingWin(winMoney + spinWinWaiting_);
     refreshControls();
 }
 

@@ -13,11 +13,11 @@ namespace {
 const std::vector<int> kLow{1, 3, 4};
 const std::vector<int> kHigh{2, 7, 11};
 
-// A rule that arms the re-spin: its chance value rides on its name.
+// A rule that arms the re-spin with its chance value (its tag; the name shows it too).
 PayRule armed(PayRule rule, int chance)
 {
     rule.name += " @" + std::to_string(chance);
-    return rule;
+    return tagged(std::move(rule), chance);
 }
 } // namespace
 
@@ -98,7 +98,7 @@ void game19::shakeFinished(platform::DisplayObject& strip)
     if (reelOf(strip) != 3) return;
     // The pay table arms the re-spin with the line's chance value.
     PayResult r = def_.payTable.evaluate(ReelLine{{numOne, numTwo, numThree}});
-    if (int chance = chanceValue(r.rule); r.pays() && chance > 0) {
+    if (int chance = r.tag; r.pays() && chance > 0) {
         crazyCanHappen = true;
         shakeRandom = chance;
     }

@@ -518,6 +518,29 @@ TEST_F(LockFreeTest, ASpinEvaluatedDuringARewardsCountUpIsCountedUpAfterIt)
     EXPECT_TRUE(child("doubleBtn")->visible());
 }
 
+TEST_F(LockFreeTest, ASpinsWinWaitingForAFlyingCoinAllowsNoFurtherSpin)
+{
+    prepareFor({6, 3, 0});
+    const int64_t balance = host->balance;
+    queueSpin({6, 3, 0});
+    tap("spin_btn");
+    frames(75);
+    reward(100); // its coin still flies at the evaluation
+    frames(kFramesToEvaluation - 75);
+    ASSERT_EQ(machine->phase(), Phase::CoinFlight);
+    EXPECT_EQ(machine->winMoney, 100);
+    const int64_t spins = host->spins;
+    // The spin's 500 wait for the coin (landing 30 frames on): Spin starts nothing meanwhile.
+    for (int i = 0; i < 25; ++i) {
+        rt().postTap(child("spin_btn")->stageBounds().centre());
+        frames(1);
+    }
+    EXPECT_EQ(host->spins, spins);
+    finishSpin();
+    EXPECT_EQ(host->spins, spins);
+    EXPECT_EQ(host->balance, balance - 50 + 100 + 500);
+}
+
 // ------------------------ a reveal never blanks a reel the presentation shows
 
 class RevealedWinTest : public RevealTest {
