@@ -23,7 +23,7 @@ STRIP_W = 144
 # Vertical layouts: "wide" keeps the reels at 385 (the engine's anchor), "coin" lifts them
 # to 345 for the three-coin machines and puts a legend banner under them.
 LAYOUTS = {
-    "wide": {"marquee": (92, 178), "logo": 131, "panels": (183, 366), "cabinet": (368, 662), "legend": None,
+    "wide": {"marquee": (92, 178), "logo": 127, "panels": (183, 366), "cabinet": (368, 662), "legend": None,
              "panel": (210, 182, 1.0)},
     "coin": {"marquee": (88, 156), "logo": 110, "panels": (159, 334), "cabinet": (334, 622),
              "legend": (626, 662), "panel": (202, 159, 0.94)},
@@ -84,6 +84,7 @@ def background(m, g):
              fill=vgrad(my0 + 9, my1 - my0 - 18, [(0, lighten(t["accent"], 0.1)), (0.5, t["deep"]),
                                                   (1, darken(t["deep"], 0.4))]),
              stroke=darken(t["deep"], 0.6), sw=2),
+        motif(m["motif"], 16, my0 + 9, 464, my1 - 9, t),
         rect(22, my0 + 12, 436, (my1 - my0) * 0.28, r=8, fill="#ffffff", alpha=0.12),
     ]
     # Pay-table panel (the tournament panel draws its own).
@@ -123,6 +124,66 @@ def background(m, g):
                  fill=vgrad(ly0 + 3, ly1 - ly0 - 6, [(0, t["deep"]), (1, darken(t["deep"], 0.5))])),
         ]
     return {"name": m["name"] + "Background", "bounds": [0, 0, 480, 800], "layers": [{"art": items}]}
+
+
+def motif(kind, x0, y0, x1, y1, t):
+    """A faint pattern inside the marquee that sets each machine apart."""
+    w, h = x1 - x0, y1 - y0
+    cy = (y0 + y1) / 2
+    items = []
+    if kind == "diamonds":
+        for i in range(12):
+            x = x0 + 20 + i * (w - 40) / 11
+            y = cy + (14 if i % 2 else -14)
+            items.append(poly([(x - 9, y - 5), (x + 9, y - 5), (x + 13, y), (x, y + 14), (x - 13, y)],
+                              fill=lighten(t["accent"], 0.6), alpha=0.35))
+    elif kind == "scales":
+        for r in range(3):
+            for i in range(16):
+                x = x0 + i * 30 + (15 if r % 2 else 0)
+                y = y0 + 8 + r * 20
+                items.append(path("M %g %g A 15 15 0 0 0 %g %g" % (x - 15, y, x + 15, y),
+                                  stroke=lighten(t["accent"], 0.3), sw=2, alpha=0.3))
+    elif kind == "flames":
+        for i in range(16):
+            x = x0 + 10 + i * (w - 20) / 15
+            fh = 20 + 14 * ((i * 7) % 3)
+            items.append(path("M %g %g Q %g %g %g %g Q %g %g %g %g Z" % (
+                x - 14, y1, x - 14, y1 - fh * 0.5, x, y1 - fh, x + 14, y1 - fh * 0.5, x + 14, y1),
+                fill=lin(0, y1 - fh, 0, y1, [(0, "#ffe27a"), (1, "#ff5a00")]), alpha=0.32))
+    elif kind == "crowns":
+        for i in range(7):
+            x = x0 + 35 + i * (w - 70) / 6
+            y = cy + (8 if i % 2 else -8)
+            items.append(poly([(x - 14, y + 8), (x - 16, y - 8), (x - 7, y - 1), (x, y - 11), (x + 7, y - 1),
+                               (x + 16, y - 8), (x + 14, y + 8)], fill=t["gold"], alpha=0.22))
+    elif kind == "burst":
+        for i in range(24):
+            a0 = math.radians(i * 15)
+            a1 = a0 + math.radians(7)
+            items.append(poly([(240, cy), (240 + 400 * math.cos(a0), cy + 400 * math.sin(a0)),
+                               (240 + 400 * math.cos(a1), cy + 400 * math.sin(a1))], fill=t["gold"], alpha=0.12))
+    elif kind == "sparkles":
+        for i in range(18):
+            x = x0 + 12 + (i * 97) % (w - 24)
+            y = y0 + 8 + (i * 53) % (h - 16)
+            items.append(star(x, y, 4, 5 + (i % 3) * 2.5, 1.2, fill="#ffffff", alpha=0.45))
+    elif kind == "wings":
+        for sgn in (-1, 1):
+            for k in range(5):
+                xa = 240 + sgn * (70 + k * 34)
+                items.append(path("M %g %g Q %g %g %g %g Q %g %g %g %g Z" % (
+                    xa, cy + 10, xa + sgn * 30, cy - 24 + k * 3, xa + sgn * 42, cy - 14 + k * 4,
+                    xa + sgn * 26, cy + 6, xa, cy + 14), fill=t["gold"], alpha=0.2))
+    elif kind == "steel":
+        for i in range(9):
+            y = y0 + 4 + i * h / 9
+            items.append(rect(x0, y, w, 2, fill="#ffffff", alpha=0.08))
+        for x in (x0 + 14, x1 - 14):
+            for y in (y0 + 10, y1 - 10):
+                items += [ell(x, y, 5, fill=lin(0, y - 5, 0, y + 5, [(0, "#ffffff"), (1, "#6a7686")]), alpha=0.7),
+                          line(x - 3, y - 3, x + 3, y + 3, stroke="#3a4250", sw=1.2, alpha=0.7)]
+    return group(items, clip=rect(x0, y0, w, h, r=10))
 
 
 # -------------------------------------------------------------------- reels
@@ -301,8 +362,8 @@ def logo(m, g):
     cy = g["logo"]
     big = 46 if m["layout"] == "wide" else 36
     title = m["title"]
-    if len(title) > 10:
-        big = big * 0.8
+    big = min(big, 300 / (0.7 * len(title)))
+    long_title = len(title) > 8
     items = [
         clabel(240, cy + 3, title, big, darken(t["deep"], 0.7), font="serif-bold"),
         clabel(240, cy, title, big, t["title"][0], font="serif-bold", outline=(t["title"][1], 3.5),
@@ -310,10 +371,11 @@ def logo(m, g):
         label(240, cy - big * 0.6 + 2, title, big, "#ffffff30", font="serif-bold"),
     ]
     # Emblems either side.
-    for sx in (58, 422):
-        items.append(group(m["symbols"][m["emblem"]]["art"], translate=(sx, cy), scale=0.42))
+    for sx in ((38, 442) if long_title else (50, 430)):
+        items.append(group(m["symbols"][m["emblem"]]["art"], translate=(sx, cy + 2),
+                           scale=0.34 if long_title else 0.44))
     sub = m["subtitle"]
-    sy = cy + big * 0.5 + 4 if m["layout"] == "wide" else g["marquee"][1] - 12
+    sy = g["marquee"][1] - (15 if m["layout"] == "wide" else 12)
     w = 10 + len(sub) * 6.6
     items += [
         rect(240 - w / 2, sy - 9, w, 18, r=9, fill=vgrad(sy - 9, 18, [(0, lighten(t["accent"], 0.2)),
@@ -337,7 +399,7 @@ def paytable(m, g):
     head_y = py0 + 14
     if coins:
         items.append(clabel(292, head_y, "PAYS", 12, t["gold"]))
-        for i, cx in enumerate((360, 404, 448)):
+        for i, cx in enumerate((356, 403, 450)):
             items += [ell(cx - 12, head_y, 6.5, fill=rad(cx - 14, head_y - 2, 9, [(0, "#fff8c8"), (0.5, "#ffcf2a"),
                                                                                  (1, "#a36a00")]),
                           stroke="#7a4a00", sw=0.8),
@@ -353,8 +415,8 @@ def paytable(m, g):
         if i % 2 == 0:
             items.append(rect(246, cy - rh / 2 + 0.5, 220, rh - 1, r=4, fill="#ffffff0d"))
         syms = row["icons"]
-        x0 = 262 if coins else 272
-        step = 27 if coins else 33
+        x0 = 258 if coins else 272
+        step = 24 if coins else 33
         for k, s in enumerate(syms):
             if s is None:
                 continue
@@ -364,7 +426,7 @@ def paytable(m, g):
                 items.append(icon(m, s, x0 + step * k, cy, sc))
         if coins:
             for k, v in enumerate(row["pays"]):
-                items.append(label(378 + 44 * k, cy - 7, fmt_amount(v), 12, "#ffffff", font="condensed-bold",
+                items.append(label(370 + 47 * k, cy - 7, fmt_amount(v), 12, "#ffffff", font="condensed-bold",
                                    align="right"))
         else:
             items.append(clabel(376, cy, "=", 12, t["gold"]))
@@ -385,31 +447,37 @@ def legend(m, g):
 
 
 def win_box(m, g):
-    """winBoxAnim: idle on frame 1; frames 2..48 flash a WINNER banner over the legend and
-    a glow round the win display, then return to frame 1 and stop."""
+    """winBoxAnim: idle (empty) on frame 1; frames 2..48 flash a WINNER banner over the legend,
+    sweep a shine across it and glow round the win display, then go back to frame 1 and stop."""
     t = m["theme"]
     ly0, ly1 = g["legend"]
+    h = ly1 - ly0
     cy = (ly0 + ly1) / 2
     banner = [
-        rect(14, ly0, 452, ly1 - ly0, r=(ly1 - ly0) / 2,
-             fill=vgrad(ly0, ly1 - ly0, [(0, lighten(t["accent"], 0.35)), (0.5, t["accent"]),
-                                         (1, darken(t["accent"], 0.35))]), stroke="#ffffff", sw=2),
-        clabel(240, cy, "\u2605  WINNER  \u2605", 22, "#ffffff", font="serif-bold",
-               outline=(darken(t["accent"], 0.6), 3)),
-        star(60, cy, 5, 12, 5, fill="#ffffff"),
-        star(420, cy, 5, 12, 5, fill="#ffffff"),
+        rect(14, ly0, 452, h, r=h / 2, fill=vgrad(ly0, h, [(0, lighten(t["accent"], 0.45)), (0.5, t["accent"]),
+                                                         (1, darken(t["accent"], 0.35))]), stroke="#ffffff", sw=2,
+             shadow=shadow(0, 0, 8, hexa(lighten(t["accent"], 0.5), 0.9))),
+        rect(24, ly0 + 3, 432, h * 0.3, r=h * 0.15, fill="#ffffff", alpha=0.3),
+        clabel(240, cy, "WINNER!", 24, "#ffffff", font="serif-bold", outline=(darken(t["accent"], 0.6), 3)),
     ]
+    stars = [star(x, cy, 5, 11, 4.5, fill="#ffffff", stroke=darken(t["accent"], 0.5), sw=1)
+             for x in (60, 110, 370, 420)]
+    shine = [poly([(-14, ly0 + 2), (6, ly0 + 2), (14, ly1 - 2), (-6, ly1 - 2)], fill="#ffffff", alpha=0.55)]
     glow = [rect(104, 663, 190, 55, r=17, stroke=lighten(t["accent"], 0.4), sw=4, shadow=shadow(0, 0, 6, "#ffffffc0"))]
-    keys_b = []
-    for f in range(2, 49, 8):
-        keys_b += [{"frame": f, "alpha": 1}, {"frame": min(f + 4, 48), "alpha": 0.35}]
-    keys_b.append({"frame": 48, "alpha": 0})
+    flash = []
+    for f in range(2, 42, 8):
+        flash += [{"frame": f, "alpha": 1}, {"frame": f + 4, "alpha": 0.45}]
+    flash += [{"frame": 42, "alpha": 1}, {"frame": 48, "alpha": 0}]
     return {
         "name": m["name"] + "WinBox", "frames": 49, "loop": False, "autoplay": False,
         "actions": {"1": "stop", "49": {"gotoAndStop": 1}},
         "layers": [
-            {"frames": [2, 48], "art": banner, "keys": keys_b, "mouseEnabled": False},
-            {"frames": [2, 48], "art": glow, "keys": keys_b, "mouseEnabled": False},
+            {"frames": [2, 48], "art": banner, "keys": flash},
+            {"frames": [2, 48], "art": glow, "keys": flash},
+            {"frames": [2, 48], "art": stars, "keys": [dict(k) for k in flash]},
+            {"frames": [2, 30], "art": shine, "x": 40,
+             "keys": [{"frame": 2, "x": 40, "alpha": 0}, {"frame": 6, "alpha": 1}, {"frame": 26, "alpha": 1},
+                      {"frame": 30, "x": 440, "alpha": 0}]},
         ],
     }
 
@@ -419,8 +487,8 @@ def watch_disable(m, g):
     t = m["theme"]
     items = [
         rect(-5, -1, 98, 55, r=14, fill=vgrad(-1, 55, [(0, "#5a5a66"), (1, "#26262e")]), stroke="#9a9aa8", sw=2),
-        clabel(44, 12, "2X WINS", 13, lighten(t["gold"], 0.3), outline=("#000000", 1.5)),
-        clabel(44, 44, "ACTIVE", 10, "#c8c8d0"),
+        clabel(44, 11, "2X WINS ON", 12, lighten(t["gold"], 0.3), outline=("#000000", 1.5)),
+        rect(6, 21, 76, 28, r=8, fill="#00000060"),
     ]
     return {"name": m["name"] + "WatchDisable", "bounds": [-5, -1, 98, 55], "layers": [{"art": items}]}
 

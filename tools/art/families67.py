@@ -12,7 +12,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from chrome import build  # noqa: E402
-from slotart import badge, bar_stack, cherry, gem, mult_plate, seven, seven_bar, write_json  # noqa: E402
+from slotart import (badge, bar_stack, cherry, clabel, gem, group, mult_plate, seven, seven_bar,  # noqa: E402
+                     write_json)
 
 GOLD_METAL = ["#fff6c0", "#ffd54a", "#b07a10", "#5a3a00"]
 SILVER_METAL = ["#ffffff", "#d0d8e2", "#8a96a6", "#3a4250"]
@@ -40,9 +41,6 @@ def bars(light, mid, dark, edge="#ffd54a", text="#ffffff"):
     return {k: sym(bar_stack(k, light, mid, dark, edge, text), mid) for k in (1, 2, 3)}
 
 
-COIN_ROWS = lambda *rows: [{"icons": i, "pays": p} for i, p in rows]  # noqa: E731
-
-
 def coin_pays(icons, times=None, flat=None):
     """Pays at 1, 2 and 3 coins: `times` x the bet, or the given flat amounts."""
     return {"icons": icons, "pays": flat if flat else [times, 2 * times, 3 * times]}
@@ -59,7 +57,7 @@ STD = [0, 1, 2, 3, 1, 3, 1, 7, 2, 9, 2]
 def game2():
     b = bars("#c8d4e4", "#3a4a60", "#0a1220", edge="#e8eef6")
     return {
-        "name": "game2", "title": "10X", "subtitle": "WILD PAYS 3X \u00b7 TWO WILDS PAY 9X",
+        "name": "game2", "motif": "steel", "title": "10X", "subtitle": "WILD PAYS 3X \u00b7 TWO WILDS PAY 9X",
         "legend": "3 COINS: THREE WILDS PAY 7,500", "layout": "coin", "anchor": 345, "payY": 464,
         "centres": [86.85, 240.45, 394.35], "cells": 11, "maps": [STD, STD, STD], "winSize": (131.6, 107),
         "emblem": 0,
@@ -67,7 +65,7 @@ def game2():
                        ["#e6ebf0", "#ffffff", "#b4bcc6"], ["#ffffff", "#1a2028"], "#ffffff", "#9fd0ff",
                        "#4a90e0", "#e8f4ff"),
         "symbols": {0: sym(badge("3X", "WILD", "#4a5e7a", "#0a1220", ring=SILVER_RING, text="#ffffff",
-                                 rfill=("#5a9aff", "#0a3a9a")), "#4a6a9a"),
+                                 rfill=("#5a9aff", "#0a3a9a"), deco="bolts"), "#4a6a9a"),
                     1: b[3], 2: b[2], 3: b[1], 7: RED7, 9: CHERRY},
         "pays": [coin_pays([0, 0, 0], flat=[2000, 4000, 7500]), coin_pays([7, 7, 7], 80),
                  coin_pays([1, 1, 1], 40), coin_pays([2, 2, 2], 25), coin_pays([3, 3, 3], 10),
@@ -77,10 +75,12 @@ def game2():
 
 def game6():
     b = bars("#5a6a7a", "#1a2430", "#000000", edge="#c8f4ff")
-    wild = gem("#f0ffff", "#5ce8ff", "#0a5a8a", caption="10X", coutline="#02304a") + \
+    one = gem("#f0ffff", "#5ce8ff", "#0a5a8a")
+    wild = [group(one, translate=(-24, -10), scale=0.72), group(one, translate=(24, -10), scale=0.72),
+            clabel(0, -12, "10X", 28, "#ffffff", font="serif-bold", outline=("#02304a", 3))] + \
         badge("", "WILD", "#000000", "#000000", rfill=("#3de0d0", "#03545e"))[4:]
     return {
-        "name": "game6", "title": "DOUBLE DIAMOND", "subtitle": "WILD PAYS 10X \u00b7 TWO WILDS PAY 100X",
+        "name": "game6", "motif": "diamonds", "title": "DOUBLE DIAMOND", "subtitle": "WILD PAYS 10X \u00b7 TWO WILDS PAY 100X",
         "legend": "3 COINS: THREE DIAMONDS PAY 30,000", "layout": "coin", "anchor": 345, "payY": 464,
         "centres": [86.85, 240.45, 394.35], "cells": 11, "maps": [STD, STD, STD], "winSize": (132.8, 108),
         "emblem": 0,
@@ -99,7 +99,7 @@ def game17():
     b = bars("#ff8a8a", "#b00818", "#300006")
     wild = gem("#ffc0cc", "#e0102a", "#4a0008", edge="#ffd54a", caption="WILD", coutline="#3a0008")
     return {
-        "name": "game17", "title": "DRAGON RUBY", "subtitle": "RUBY WILD DOUBLES \u00b7 TWO PAY 4X",
+        "name": "game17", "motif": "scales", "title": "DRAGON RUBY", "subtitle": "RUBY WILD DOUBLES \u00b7 TWO PAY 4X",
         "legend": "3 COINS: THREE RUBIES PAY 5,000", "layout": "coin", "anchor": 345, "payY": 464,
         "centres": [86.85, 240.45, 394.35], "cells": 11, "maps": [STD, STD, STD], "winSize": (132.8, 108),
         "emblem": 0,
@@ -118,14 +118,15 @@ def game13():
     b = bars("#d0a0ff", "#5a1aa0", "#14032e")
     reel2 = [0, 1, 2, 3, 4, 3, 1, 7, 2, 9, 2]
     return {
-        "name": "game13", "title": "12X DELUXE", "subtitle": "2X WILDS \u00b7 3X ON THE MIDDLE REEL",
+        "name": "game13", "motif": "crowns", "title": "12X DELUXE", "subtitle": "2X WILDS \u00b7 3X ON THE MIDDLE REEL",
         "legend": "2X \u00b7 3X \u00b7 2X AT 3 COINS PAYS 15,000", "layout": "coin", "anchor": 345, "payY": 464,
         "centres": [86.85, 240.45, 394.35], "cells": 11, "maps": [STD, reel2, STD], "winSize": (132.8, 108),
         "emblem": 0,
         "theme": theme(["#0e031c", "#2a0a5e", "#06010e"], "#2a0a5e", "#b070ff", "#ffd54a", GOLD_METAL,
                        ["#efe6f8", "#ffffff", "#bcaad0"], ["#ffe680", "#3a0a50"], "#ffe680", "#d0a0ff",
                        "#9a40ff", "#fff0c0"),
-        "symbols": {0: sym(badge("2X", "WILD", "#8a2ae0", "#2a0a5e", rfill=("#c070ff", "#5a0a9a")), "#7a2ad0"),
+        "symbols": {0: sym(badge("2X", "WILD", "#8a2ae0", "#2a0a5e", rfill=("#c070ff", "#5a0a9a"),
+                                 deco="crown"), "#7a2ad0"),
                     4: sym(mult_plate("3X", "#ffa020", "#8a3a00", sub="MIDDLE REEL"), "#e08010"),
                     1: b[3], 2: b[2], 3: b[1], 7: RED7, 9: CHERRY},
         "pays": [coin_pays([0, 4, 0], flat=[3000, 6000, 15000]), coin_pays([0, 0, 0], 1000),
@@ -139,14 +140,15 @@ def game7():
     b = bars("#7a5a40", "#2a1608", "#000000")
     m7 = [0, 1, 2, 3, 4, 1, 2, 3, 4, 1, 10]
     return {
-        "name": "game7", "title": "100X", "subtitle": "WILD DOUBLES \u00b7 TWO WILDS PAY 4X",
-        "legend": "THREE WILDS: 8,000 AT 2 COINS \u00b7 18,000 AT 3", "layout": "coin", "anchor": 345,
+        "name": "game7", "motif": "flames", "title": "100X", "subtitle": "WILD DOUBLES \u00b7 TWO WILDS PAY 4X",
+        "legend": "3 WILDS: 8,000 AT 2 COINS \u00b7 18,000 AT 3", "layout": "coin", "anchor": 345,
         "payY": 461.5, "centres": [86.35, 240.0, 393.0], "cells": 11, "maps": [m7, m7, m7],
         "winSize": (136.4, 111.2), "emblem": 0,
         "theme": theme(["#1c0600", "#5c1400", "#0e0300"], "#5c1400", "#ffaa3a", "#ffd54a", GOLD_METAL,
                        ["#f8ecd8", "#fffbf2", "#c8a47c"], ["#fff2a0", "#5c1400"], "#fff2a0", "#ffc060",
                        "#ff8a1a", "#fff0b0"),
-        "symbols": {0: sym(badge("2X", "WILD", "#ff7a1a", "#6a1a00", rfill=("#ff5a2a", "#9a1a00")), "#e06010"),
+        "symbols": {0: sym(badge("2X", "WILD", "#ff7a1a", "#6a1a00", rfill=("#ff5a2a", "#9a1a00"),
+                                 deco="flames"), "#e06010"),
                     2: RED7, 10: BLUE7, 3: b[3], 4: b[2], 1: b[1]},
         "pays": [coin_pays([0, 0, 0], flat=[3000, 8000, 18000]), coin_pays([0, 0, 2], 800),
                  coin_pays([2, 2, 2], 200), coin_pays([10, 10, 10], 100), coin_pays([2, 10, 2], 60),
@@ -160,7 +162,7 @@ def game14():
     r12 = [0, 1, 2, 3, 4, 5, 1, 2, 3, 4, 1, 11]
     r3 = [0, 1, 2, 3, 4, 5, 1, 2, 3, 4, 10, 11]
     return {
-        "name": "game14", "title": "50X", "subtitle": "3X WILD \u00b7 50X ON REEL 3",
+        "name": "game14", "motif": "burst", "title": "50X", "subtitle": "3X WILD \u00b7 50X ON REEL 3",
         "layout": "wide", "anchor": 385, "payY": 518, "centres": [86.35, 240.0, 393.0], "cells": 12,
         "maps": [r12, r12, r3], "winSize": (136, 112), "emblem": 10,
         "theme": theme(["#080500", "#2a2010", "#040200"], "#2a2010", "#ffd84a", "#ffd84a", GOLD_METAL,
@@ -183,7 +185,7 @@ def game16():
     wild = gem("#ffffff", "#9fe0ff", "#1a5aa0", caption="WILD", coutline="#0a2050") + \
         badge("", "4X", "#000000", "#000000", rfill=("#5ab0ff", "#0a3a8a"))[4:]
     return {
-        "name": "game16", "title": "DIAMOND 7s", "subtitle": "4X WILD \u00b7 3X AND 5X ON REEL 2",
+        "name": "game16", "motif": "sparkles", "title": "DIAMOND 7s", "subtitle": "4X WILD \u00b7 3X AND 5X ON REEL 2",
         "layout": "wide", "anchor": 385, "payY": 518, "centres": [86.85, 240.45, 394.35], "cells": 11,
         "maps": [r13, r2, r13], "winSize": (136, 112), "emblem": 7,
         "theme": theme(["#030a18", "#10306a", "#02050c"], "#10306a", "#9fe0ff", "#e0f4ff", SILVER_METAL,
@@ -205,13 +207,14 @@ def game8():
     b = bars("#b07a40", "#5a2800", "#1a0800", edge="#ffd84a")
     m8 = [0, 1, 2, 3, 4, 5, 6, 7, 3, 4, 1]
     return {
-        "name": "game8", "title": "20X", "subtitle": "WILD DOUBLES \u00b7 TWO WILDS PAY 4X",
+        "name": "game8", "motif": "wings", "title": "20X", "subtitle": "WILD DOUBLES \u00b7 TWO WILDS PAY 4X",
         "layout": "wide", "anchor": 385, "payY": 518, "centres": [86.35, 240.0, 393.0], "cells": 11,
         "maps": [m8, m8, m8], "winSize": (136, 112), "emblem": 0,
         "theme": theme(["#180900", "#6b3000", "#0a0400"], "#5a2800", "#ffd84a", "#ffd84a", GOLD_METAL,
                        ["#faeed6", "#fffbf0", "#ccaa7a"], ["#ffffff", "#5a2800"], "#ffffff", "#ffe070",
                        "#ff9a2e", "#fff0b0"),
-        "symbols": {0: sym(badge("2X", "WILD", "#ff9a2e", "#7a2a00", rfill=("#ff6a2a", "#9a2a00")), "#e07010"),
+        "symbols": {0: sym(badge("2X", "WILD", "#ff9a2e", "#7a2a00", rfill=("#ff6a2a", "#9a2a00"),
+                                 deco="wings"), "#e07010"),
                     2: RED7, 7: BLUE7,
                     6: sym(seven_bar("#fff6b0", "#ffc828", "#9a6000", plate=("#6a4a30", "#1a0a00")), "#d09020"),
                     3: b[3], 4: b[2], 1: b[1], 5: CHERRY},

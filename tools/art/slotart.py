@@ -187,9 +187,47 @@ def cherry(red="#e0102a", dark="#6a0010", stem="#2f6a10", leaf="#48a020"):
     return items
 
 
+def _deco(kind):
+    """Decorations behind (or above) a badge: wings, flames, a crown or lightning bolts."""
+    if kind == "wings":
+        out = []
+        for sgn in (-1, 1):
+            for i, (dy, ln) in enumerate(((-30, 30), (-14, 28), (2, 24), (16, 18))):
+                x0 = sgn * 30
+                out.append(path("M %g %g Q %g %g %g %g Q %g %g %g %g Z" % (
+                    x0, dy, x0 + sgn * ln * 0.7, dy - 16, x0 + sgn * ln, dy - 10 + i * 3,
+                    x0 + sgn * ln * 0.6, dy + 6, x0, dy + 12),
+                    fill=lin(0, dy - 16, 0, dy + 12, [(0, "#ffffff"), (1, "#ffd070")]), stroke="#8a5a00", sw=1.4))
+        return out
+    if kind == "flames":
+        out = []
+        for x, h, w in ((-44, 50, 16), (-24, 64, 18), (0, 70, 20), (24, 64, 18), (44, 50, 16)):
+            out.append(path("M %g 6 Q %g %g %g %g Q %g %g %g 6 Z" % (
+                x - w, x - w * 1.1, -h * 0.45, x, -h, x + w * 1.1, -h * 0.45, x + w),
+                fill=lin(0, -h, 0, 6, [(0, "#fff27a"), (0.45, "#ff8a1a"), (1, "#c02000")]), stroke="#8a1a00",
+                sw=1.2))
+        return out
+    if kind == "crown":
+        pts = [(-30, -38), (-34, -64), (-17, -50), (0, -70), (17, -50), (34, -64), (30, -38)]
+        return [poly(pts, fill=lin(0, -70, 0, -38, [(0, "#fff6b0"), (0.5, "#ffc828"), (1, "#9a6000")]),
+                     stroke="#6a3a00", sw=1.5, join="round", shadow=shadow(0, 2, 3)),
+                ell(0, -70, 4.5, fill="#ff3a5a", stroke="#6a0010", sw=1),
+                ell(-34, -64, 3.5, fill="#5ce8ff", stroke="#0a4a6a", sw=1),
+                ell(34, -64, 3.5, fill="#5ce8ff", stroke="#0a4a6a", sw=1)]
+    if kind == "bolts":
+        out = []
+        for sgn in (-1, 1):
+            out.append(poly([(sgn * 36, -54), (sgn * 64, -20), (sgn * 50, -18), (sgn * 66, 14), (sgn * 34, -22),
+                             (sgn * 48, -24)], fill=lin(0, -54, 0, 14, [(0, "#fff6b0"), (1, "#ffb020")]),
+                            stroke="#5a3000", sw=1.5, join="round", shadow=shadow(0, 2, 2)))
+        return out
+    return []
+
+
 def badge(big, ribbon, c1, c2, ring=("#fff6b0", "#ffc828", "#8a5a00"), text="#fff2a0", rtext="#ffffff",
-          rfill=("#ff5a6a", "#b0081e"), font="serif-bold", big_size=None):
-    """A round starburst badge with a big caption (a multiplier) and a ribbon (WILD)."""
+          rfill=("#ff5a6a", "#b0081e"), font="serif-bold", big_size=None, deco=None):
+    """A round starburst badge with a big caption (a multiplier) and a ribbon (WILD), with an
+    optional decoration behind or above it."""
     size = big_size or (44 if len(big) <= 2 else 34 if len(big) == 3 else 28)
     items = [
         star(0, -6, 18, 57, 47, fill=lin(0, -63, 0, 51, [(0, ring[0]), (0.5, ring[1]), (1, ring[2])]),
@@ -206,6 +244,10 @@ def badge(big, ribbon, c1, c2, ring=("#fff6b0", "#ffc828", "#8a5a00"), text="#ff
                  stroke=ring[1], sw=2, shadow=shadow(0, 2, 3)),
             clabel(0, 28.5, ribbon, 19, rtext, font="condensed-bold", outline=(darken(rfill[1], 0.5), 2)),
         ]
+    if deco == "crown":
+        return [group(items, translate=(0, 8), scale=0.86)] + _deco(deco)
+    if deco:
+        return _deco(deco) + [group(items, translate=(0, 4), scale=0.84)]
     return items
 
 
@@ -257,12 +299,31 @@ def seven_bar(light, mid, dark, plate=("#5a6a80", "#1a2030"), edge="#ffd54a"):
     return items
 
 
-def blur_copies(items, color, spread=(-22, -11, 0, 11, 22), blur=7, alpha=(0.35, 0.6, 0.85, 0.6, 0.35)):
-    """A vertical motion smear of a symbol: its silhouette, blurred, at a few offsets."""
+def _main_colour(p, default):
+    f = p.get("fill")
+    if isinstance(f, str):
+        return f[:7]
+    if isinstance(f, dict):
+        stops = f["stops"]
+        return stops[len(stops) // 2][1][:7]
+    if isinstance(p.get("stroke"), str):
+        return p["stroke"][:7]
+    return default
+
+
+def blur_copies(items, color, spread=(-13, 0, 13), blur=6, alpha=(0.5, 0.85, 0.5)):
+    """A vertical motion smear of a symbol: each part's silhouette in its own colour, blurred,
+    at a few vertical offsets (drawn off to the side and brought back by its shadow)."""
     out = []
-    for dy, a in zip(spread, alpha):
-        out.append(group([group(items, translate=(1000, 0))],
-                         shadow={"dx": -1000, "dy": n(dy), "blur": blur, "color": hexa(color, a)}))
+    for p in items:
+        if p.get("type") == "line" or p.get("alpha", 1) < 0.5 or p.get("type") == "star":
+            continue
+        c = color if p.get("type") == "group" else _main_colour(p, color)
+        if p.get("type") == "label":
+            c = mix(c, color, 0.5)
+        for dy, a in zip(spread, alpha):
+            out.append(group([group([p], translate=(1000, 0))],
+                             shadow={"dx": -1000, "dy": n(dy), "blur": blur, "color": hexa(c, a)}))
     return out
 
 
