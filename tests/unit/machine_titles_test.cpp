@@ -1,7 +1,7 @@
 // Every machine screen that ships is titled as its lobby card is: the largest
 // caption of the machine's logo clip equals the title on the lobby button that
 // opens the machine. Read straight from the descriptors in assets/.
-#include "shell/unlock_table.hpp"
+#include "machines/catalogue.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -64,16 +64,19 @@ std::string lobbyCaption(const std::string& button)
     return "";
 }
 
-void largestLabel(const Json& node, double& size, std::string& text)
+// The largest label as drawn: a group's scale shrinks the labels inside it
+// (a wild badge beside the title may use a larger font at a smaller scale).
+void largestLabel(const Json& node, double& size, std::string& text, double scale = 1.0)
 {
     if (node.is_object()) {
-        if (node.value("type", "") == "label" && node.value("size", 20.0) > size) {
-            size = node.value("size", 20.0);
+        if (node.value("type", "") == "group") scale *= node.value("scale", 1.0);
+        if (node.value("type", "") == "label" && node.value("size", 20.0) * scale > size) {
+            size = node.value("size", 20.0) * scale;
             text = node.value("text", "");
         }
-        for (const auto& [key, value] : node.items()) largestLabel(value, size, text);
+        for (const auto& [key, value] : node.items()) largestLabel(value, size, text, scale);
     } else if (node.is_array()) {
-        for (const auto& v : node) largestLabel(v, size, text);
+        for (const auto& v : node) largestLabel(v, size, text, scale);
     }
 }
 
@@ -95,8 +98,8 @@ std::string logoCaption(const Json& screen, const std::string& machine)
 TEST(MachineTitles, EveryMachineScreenIsTitledAsItsLobbyCard)
 {
     int checked = 0;
-    for (const auto& row : shell::kUnlockTable) {
-        const std::string machine(row.machine);
+    for (const auto& row : machines::catalogue()) {
+        const std::string machine(row.className);
         auto screen = readDescriptor(machine);
         if (!screen || !fs::exists(kAssets / "screens" / (machine + ".json"))) continue;
         SCOPED_TRACE(machine);
