@@ -237,6 +237,27 @@ TEST_F(Game17Machine, WildRevealStaysOnAWinAndGoesAfterALoss)
     EXPECT_EQ(clip("animation3")->currentLabel(), "animation0");
 }
 
+TEST_F(Game13Machine, ReelTwosOwnSymbolSoundsAndShowsLikeTheWild)
+{
+    // 4-4-7: reel 1 on stop position 4 shows a 1, reel 2 its own 4: 1-4-7 pays nothing.
+    prepareFor({4, 4, 7});
+    const int big = plays("bigWinStop");
+    queueSpin({4, 4, 7});
+    tap("spin_btn");
+    int waited = 0;
+    while (waited < 150 && clip("animation2")->alpha() < 1.0) {
+        frames(1);
+        ++waited;
+    }
+    ASSERT_LT(waited, 150);
+    EXPECT_EQ(clip("animation2")->currentLabel(), "animation4");
+    EXPECT_DOUBLE_EQ(clip("animation1")->alpha(), 0.0);
+    finishSpin();
+    EXPECT_EQ(machine->winMoney, 0);
+    EXPECT_EQ(plays("bigWinStop"), big + 1);
+    EXPECT_DOUBLE_EQ(clip("animation2")->alpha(), 0.0);
+}
+
 // ---------------------------------------------------------------- spin cycle
 
 TEST_F(Game2Machine, SpinSoundsCycleAndTheTenthIsTheFirst)
