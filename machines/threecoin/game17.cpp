@@ -31,12 +31,10 @@ bool game17::suspenseTrigger(double a, double b) { return wildOrSeven(a) && wild
 
 PayTable game17::payTable()
 {
-    Rules rules = wildLine({{{0, 1500}, {7, 120}, {1, 40}, {2, 25}, {3, 10}, {9, 5}},
+    return wildLine({{{0, 1500}, {7, 120}, {1, 40}, {2, 25}, {3, 10}, {9, 5}},
                                   {{7, 480}, {1, 160}, {2, 100}, {3, 40}, {9, 20}},
                                   {{7, 240}, {1, 80}, {2, 50}, {3, 20}, {9, 10}},
-                                  6, 6, 3, 3, 1});
-    rules.front().flat = {{3, 5000}};
-    return orderedTable(std::move(rules));
+                                  6, 6, 3, 3, 1, 5000});
 }
 
 machineDefinition game17::definition()

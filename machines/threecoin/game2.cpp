@@ -30,12 +30,10 @@ bool game2::suspenseTrigger(double a, double b) { return wildOrSeven(a) && wildO
 
 PayTable game2::payTable()
 {
-    Rules rules = wildLine({{{0, 2000}, {7, 80}, {1, 40}, {2, 25}, {3, 10}, {9, 5}},
+    return wildLine({{{0, 2000}, {7, 80}, {1, 40}, {2, 25}, {3, 10}, {9, 5}},
                                   {{7, 720}, {1, 360}, {2, 225}, {3, 90}, {9, 45}},
                                   {{7, 240}, {1, 120}, {2, 75}, {3, 30}, {9, 15}},
-                                  9, 9, 3, 3, 1});
-    rules.front().flat = {{3, 7500}};
-    return orderedTable(std::move(rules));
+                                  9, 9, 3, 3, 1, 7500});
 }
 
 machineDefinition game2::definition()

@@ -30,12 +30,10 @@ bool game6::suspenseTrigger(double a, double b) { return wildOrSeven(a) && wildO
 
 PayTable game6::payTable()
 {
-    Rules rules = wildLine({{{0, 5000}, {7, 100}, {1, 40}, {2, 25}, {3, 10}, {9, 5}},
+    return wildLine({{{0, 5000}, {7, 100}, {1, 40}, {2, 25}, {3, 10}, {9, 5}},
                                   {{7, 10000}, {1, 4000}, {2, 2500}, {3, 1000}, {9, 500}},
                                   {{7, 1000}, {1, 400}, {2, 250}, {3, 100}, {9, 50}},
-                                  30, 30, 3, 3, 1});
-    rules.front().flat = {{3, 30000}};
-    return orderedTable(std::move(rules));
+                                  30, 30, 3, 3, 1, 30000});
 }
 
 machineDefinition game6::definition()

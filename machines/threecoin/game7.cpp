@@ -4,6 +4,8 @@
 #include "machines/threecoin/threecoin.hpp"
 #include "machines/threecoin/wild_line.hpp"
 
+#include <tuple>
+
 namespace threecoin {
 
 using namespace engine;
@@ -42,19 +44,25 @@ bool game7::suspenseTrigger(double a, double b)
 
 PayTable game7::payTable()
 {
-    Rules rules = threeAlike({{2, 200}, {10, 100}}, 2);
-    for (auto& r : threeAlike({{3, 40}, {4, 25}, {1, 10}}, 4)) rules.push_back(r);
-    for (auto& r : threeAlike({{0, 3000}}, 3)) rules.push_back(r);
-    rules.back().flat = {{2, 8000}, {3, 18000}};
-    for (auto& r : twoWildsWith({{2, 800}, {10, 400}}, 7)) rules.push_back(r);
-    for (auto& r : twoWildsWith({{3, 160}, {4, 100}, {1, 40}}, 8)) rules.push_back(r);
-    for (auto& r : oneWildPair({{2, 400}, {10, 200}}, 7)) rules.push_back(r);
-    for (auto& r : oneWildPair({{3, 80}, {4, 50}, {1, 20}}, 8)) rules.push_back(r);
-    rules.push_back(oneWildMix(kHigh, 10, 8));
-    rules.push_back(oneWildMix(kLow, 10, 8));
-    rules.push_back(plainMix(kHigh, 60, 1));
-    rules.push_back(plainMix(kLow, 5, 1));
-    return orderedTable(std::move(rules));
+    using Row = std::tuple<int, double, int>; // symbol, times the bet, light-bulb number
+    std::vector<PayRule> three, two, one;
+    for (auto [s, times, bulb] : std::vector<Row>{{2, 200, 2}, {10, 100, 2}, {3, 40, 4}, {4, 25, 4}, {1, 10, 4}}) {
+        three.push_back(threeOf(s, times, bulb));
+    }
+    three.push_back(flatAt(threeOf(kWild, 3000, 3), {{2, 8000}, {3, 18000}}));
+    for (auto [s, times, bulb] : std::vector<Row>{{2, 800, 7}, {10, 400, 7}, {3, 160, 8}, {4, 100, 8}, {1, 40, 8}}) {
+        two.push_back(pairBeside(kWild, s, times, bulb));
+    }
+    for (auto [s, times, bulb] : std::vector<Row>{{2, 400, 7}, {10, 200, 7}, {3, 80, 8}, {4, 50, 8}, {1, 20, 8}}) {
+        one.push_back(besideOne(kWild, "0 + two " + std::to_string(s), bothAre(s), times, bulb));
+    }
+    one.push_back(besideOne(kWild, "0 + 2 + 10", oneAndOne(2, 10), 10, 8));
+    // Equal pairs are matched above, so both low means two different low symbols.
+    one.push_back(besideOne(kWild, "0 + low mix", bothFrom(kLow), 10, 8));
+    return PayTable({{"three alike", allAlike(), three},
+                     {"two 0s", countIs(kWild, 2), two},
+                     {"one 0", countIs(kWild, 1), one},
+                     {"no 0", countIs(kWild, 0), {allFrom("high mix", kHigh, 60, 1), allFrom("low mix", kLow, 5, 1)}}});
 }
 
 machineDefinition game7::definition()
