@@ -17,8 +17,9 @@ bool fourOnReelTwo(const ReelLine& l) { return shows(l.v[1], kReelTwoSymbol); }
 PayRule fourBeside(std::string name, BesideTest test, double times,
                    std::function<Highlight(const ReelLine&)> highlight = nullptr)
 {
-    return {std::move(name), [test = std::move(test)](const ReelLine& l) { return fourOnReelTwo(l) && test(l.v[0], l.v[2]); },
-            times, 1, std::move(highlight)};
+    return {std::move(name),
+            [test = std::move(test)](const ReelLine& l) { return fourOnReelTwo(l) && test(l.v[0], l.v[2]); }, times, 1,
+            std::move(highlight)};
 }
 } // namespace
 

@@ -135,7 +135,8 @@ TEST(Game13, PayTable)
         {{1, 0, 9}, 6, {false, true, true}},  {{0, H, 9}, 6, {true, false, true}},  {{0, 1, 2}, 10},
         {{3, 0, 1}, 10},   {{0, 7, 1}, 0},    {{0, 1, H}, 0},    {{7, 4, 7}, 225}, {{1, 4, 1}, 120},
         {{2, 4, 2}, 75},   {{3, 4, 3}, 30},   {{9, 4, 9}, 15},   {{9, 4, 1}, 9, {true, false, false}},
-        {{2, 4, 9}, 9, {false, false, true}}, {{H, 4, 9}, 9, {false, false, true}}, {{7, 4, 9}, 9, {false, false, true}},
+        {{2, 4, 9}, 9, {false, false, true}}, {{H, 4, 9}, 9, {false, false, true}},
+        {{7, 4, 9}, 9, {false, false, true}},
         {{1, 4, 2}, 15},   {{3, 4, 2}, 15},   {{7, 4, 1}, 0},    {{H, 4, H}, 0},   {{1, 2, 3}, 5},
         {{1, 1, 2}, 5},    {{9, 9, 2}, 3, {true, true, false}},  {{7, 7, 9}, 1, {false, false, true}},
         {{9, H, 1}, 1, {true, false, false}}, {{7, 7, 1}, 0},    {{H, H, H}, 0},
@@ -195,7 +196,8 @@ TEST(ThreeCoinStrips, MapsAndTheWildsCell)
     auto g13 = threecoin::game13::definition();
     EXPECT_EQ(g13.stripMaps[1].apply(4), 4.0);
     EXPECT_EQ(g13.stripMaps[0].apply(4), 1.0);
-    EXPECT_EQ(threecoin::game7::definition().stripMaps[0].symbols(), (std::vector<int>{0, 1, 2, 3, 4, 1, 2, 3, 4, 1, 10}));
+    EXPECT_EQ(threecoin::game7::definition().stripMaps[0].symbols(),
+              (std::vector<int>{0, 1, 2, 3, 4, 1, 2, 3, 4, 1, 10}));
     // The reading 10.8 snaps onto the wild's cell.
     EXPECT_DOUBLE_EQ(engine::snap(10.8, engine::SnapVariant::NearestHalf), 11.0);
     EXPECT_DOUBLE_EQ(engine::snap(10.7, engine::SnapVariant::NearestHalf), 10.5);
