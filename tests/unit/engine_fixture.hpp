@@ -26,6 +26,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -234,8 +235,10 @@ protected:
     void SetUp() override
     {
         static auto fonts = std::make_shared<platform::FontEngine>();
+        static std::map<std::filesystem::path, std::shared_ptr<const platform::AssetLibrary>> libraries;
         const auto dir = assetDir();
-        auto assets = std::make_shared<const platform::AssetLibrary>(dir, fonts);
+        auto& assets = libraries[dir];
+        if (!assets) assets = std::make_shared<const platform::AssetLibrary>(dir, fonts);
         platform::HeadlessPlatform::Options o;
         o.assetDir = dir;
         o.dataDir = testAssetDir() / "data";

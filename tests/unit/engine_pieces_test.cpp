@@ -414,6 +414,82 @@ TEST_F(HookTest, HooksComeInTheSpinsOrderAndTheEvaluationWaits)
     EXPECT_EQ(machine->stopPosition(3), 0.0);
 }
 
+// The pulse without overlays: no colour overlay, bgOverlay never touched, the
+// bulb only from 40 times the bet.
+class QuietPulseTest : public PieceTest {
+protected:
+    void tweak(machineDefinition& d) const override
+    {
+        d.presentation.colourOverlay = false;
+        d.presentation.overlayBlink = false;
+        d.presentation.resetOverlay = false;
+        d.presentation.bulbFromRatio = 40;
+    }
+};
+
+TEST_F(QuietPulseTest, AWinBelowFortyTimesPulsesWithoutOverlaysOrBulb)
+{
+    prepareFor({6, 3, 0});
+    clip("bgOverlay")->setAlpha(0.3);
+    queueSpin({6, 3, 0});
+    tap("spin_btn");
+    EXPECT_EQ(clip("bgOverlay")->alpha(), 0.3); // the spin start leaves it alone
+    frames(kFramesToEvaluation + 10);
+    EXPECT_TRUE(machine->presentation().shows(1));
+    EXPECT_EQ(child("colorOver"), nullptr);
+    EXPECT_FALSE(child("lightBulb")->visible()); // 10 times the bet
+    EXPECT_EQ(clip("bgOverlay")->alpha(), 0.3);
+}
+
+// The pieces together on one of the game's own screens (11 cells at anchor 345),
+// as a three-coin machine with forced stops would take them.
+class OwnScreenTest : public MachineTest<reelMachine> {
+protected:
+    std::filesystem::path assetDir() const override { return QUENMARA_ASSET_DIR; }
+    machineDefinition definition() const override
+    {
+        machineDefinition d;
+        d.className = "game2";
+        d.screen = "game2";
+        d.geometry = {11, 196.0, 345.0};
+        engine::StripMap map({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        d.stripMaps = {map, map, map};
+        d.snap = engine::SnapVariant::NearestHalf;
+        d.stripMapMoment = engine::StripMapMoment::Evaluation;
+        d.payTable = engine::PayTable({{"three alike", engine::allAlike(), {engine::threeOf(2, 10, 4)}}});
+        d.betControl = engine::BetControl::ThreeCoin;
+        d.winThreshold = 0;
+        d.spinSoundRule = engine::SpinSoundRule::Cycle;
+        d.spinSounds = {"spinSoundV1", "spinSoundV2", "spinSoundV3"};
+        engine::ForcedStops f;
+        f.stopList = {1, 2, 3, 7};
+        d.forcedStops = f;
+        d.symbolFrameReset = 13;
+        d.panelSlide = false;
+        return d;
+    }
+};
+
+TEST_F(OwnScreenTest, AForcedSpinOnElevenCellsReadsAndPaysExactly)
+{
+    EXPECT_EQ(text("bet"), "3");
+    SpinPlan plan;
+    plan.to = {2, 2, 2};
+    plan.forced = true;
+    prepareFor({6, 6, 2});
+    const int64_t balance = host->balance;
+    queuePlan(plan);
+    tap("spin_btn");
+    frames(kFramesToEvaluation - 1);
+    EXPECT_EQ(hp->random().pending(), 0u);
+    EXPECT_EQ(machine->stopPosition(1), 2.0);
+    EXPECT_EQ(machine->stopPosition(3), 2.0);
+    EXPECT_EQ(child("strip1")->y(), 345.0 - 2 * 196.0);
+    EXPECT_EQ(machine->winMoney, 30);
+    finishSpin();
+    EXPECT_EQ(host->balance, balance - 3 + 30);
+}
+
 // ------------------------------------ count-up end order and badge limit
 
 // The level-boost offer first, and the new-machine badge up to level 85.

@@ -4,6 +4,8 @@
 #include "machines/catalogue.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -64,39 +66,34 @@ std::string lobbyCaption(const std::string& button)
     return "";
 }
 
-// The largest label as drawn: a group's scale shrinks the labels inside it
-// (a wild badge beside the title may use a larger font at a smaller scale).
-void largestLabel(const Json& node, double& size, std::string& text, double scale = 1.0)
+// Every caption of a clip's art, with its size.
+void captions(const Json& node, std::vector<std::pair<double, std::string>>& out)
 {
     if (node.is_object()) {
-        if (node.value("type", "") == "group") scale *= node.value("scale", 1.0);
-        if (node.value("type", "") == "label" && node.value("size", 20.0) * scale > size) {
-            size = node.value("size", 20.0) * scale;
-            text = node.value("text", "");
-        }
-        for (const auto& [key, value] : node.items()) largestLabel(value, size, text, scale);
+        if (node.value("type", "") == "label") out.emplace_back(node.value("size", 20.0), node.value("text", ""));
+        for (const auto& [key, value] : node.items()) captions(value, out);
     } else if (node.is_array()) {
-        for (const auto& v : node) largestLabel(v, size, text, scale);
+        for (const auto& v : node) captions(v, out);
     }
 }
 
-// The machine's title: the largest caption of the logo clip its screen places.
-std::string logoCaption(const Json& screen, const std::string& machine)
+// The captions of the logo clip a machine's screen places (empty without one).
+std::vector<std::pair<double, std::string>> logoCaptions(const Json& screen, const std::string& machine)
 {
+    std::vector<std::pair<double, std::string>> out;
     for (const auto& layer : screen["layers"]) {
         if (layer.value("clip", "") != machine + "Logo") continue;
-        auto logo = readDescriptor(machine + "Logo");
-        if (!logo) return "";
-        double size = 0;
-        std::string text;
-        largestLabel(*logo, size, text);
-        return text;
+        if (auto logo = readDescriptor(machine + "Logo")) captions(*logo, out);
     }
-    return "";
+    return out;
 }
 
+// A machine's logo carries its lobby card's title, and no caption as large as
+// that title names another machine's card (a badge such as "2X" may be larger).
 TEST(MachineTitles, EveryMachineScreenIsTitledAsItsLobbyCard)
 {
+    std::vector<std::string> cards;
+    for (const auto& row : machines::catalogue()) cards.push_back(lobbyCaption(std::string(row.button)));
     int checked = 0;
     for (const auto& row : machines::catalogue()) {
         const std::string machine(row.className);
@@ -105,7 +102,16 @@ TEST(MachineTitles, EveryMachineScreenIsTitledAsItsLobbyCard)
         SCOPED_TRACE(machine);
         const std::string card = lobbyCaption(std::string(row.button));
         ASSERT_FALSE(card.empty()) << "no caption on lobby button " << row.button;
-        EXPECT_EQ(logoCaption(*screen, machine), card);
+        auto logo = logoCaptions(*screen, machine);
+        double titleSize = -1;
+        for (const auto& [size, text] : logo) {
+            if (text == card) titleSize = std::max(titleSize, size);
+        }
+        EXPECT_GE(titleSize, 0) << "the logo does not show \"" << card << "\"";
+        for (const auto& [size, text] : logo) {
+            if (text == card || size < titleSize) continue;
+            EXPECT_EQ(std::count(cards.begin(), cards.end(), text), 0) << "the logo shows another card's title \"" << text << "\"";
+        }
         ++checked;
     }
     EXPECT_GT(checked, 0);
