@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -285,6 +286,23 @@ TEST_F(Game13Machine, EntryHidesTheDoubleWinPartsAndTheWinBoxLetsTapsThrough)
     EXPECT_FALSE(child("winBoxAnim")->mouseChildren());
     EXPECT_EQ(text("bet"), "3");
     EXPECT_EQ(machine->betMoneyValue, 1);
+}
+
+TEST_F(Game13Machine, VideoRequestsAndNoLevelBoost)
+{
+    auto asked = [&](const std::string& call) {
+        return std::count(host->calls.begin(), host->calls.end(), call);
+    };
+    tap("videoBtn");
+    EXPECT_EQ(asked("displayIncentivizedAd 0 4999"), 1);
+    machine->showVideo("noCreditWatch");
+    EXPECT_EQ(asked("displayIncentivizedAd 0 10000"), 1);
+    // The shell's call at the end of a level boost, and the visit's first count-up end, offer nothing.
+    machine->firstLevelBoost = false;
+    machine->openLevelBoost();
+    EXPECT_FALSE(machine->lvl2x);
+    winOf({1, 1, 1}, false);
+    EXPECT_FALSE(machine->lvl2x);
 }
 
 TEST_F(Game13Machine, ClosingTheMiniGameCountsASpin)

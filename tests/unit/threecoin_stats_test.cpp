@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -18,6 +19,8 @@ struct Case {
     const char* machine;
     int64_t bet;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.machine << " at bet " << c.bet; }
 
 class ThreeCoinStats : public ::testing::TestWithParam<Case> {};
 
