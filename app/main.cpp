@@ -27,7 +27,9 @@ int main(int argc, char** argv)
     std::unique_ptr<platform::AssetLibrary> assets;
     try {
         fonts = std::make_shared<platform::FontEngine>();
-        assets = std::make_unique<platform::AssetLibrary>(opts.assetDir, fonts);
+        // Descriptors are read on first use: the lobby's first frame needs few of them.
+        assets = std::make_unique<platform::AssetLibrary>(opts.assetDir, fonts,
+                                                          platform::AssetLibrary::Loading::OnFirstUse);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quenmara: cannot load the assets: %s\n", e.what());
         return 1;

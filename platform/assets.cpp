@@ -18,6 +18,8 @@ using R = DescriptorReader;
 struct AssetLibrary::Descriptor {
     std::string name;
     std::string file; // shown in messages: "clips/<name>.json"
+    std::filesystem::path path;
+    bool read = false; // json, defaults and templated are filled
     Json json;
     ParamValues defaults;
     bool templated = false; // holds placeholders anywhere
@@ -293,14 +295,14 @@ private:
     {
         std::string cp = R::join(path, "clip");
         std::string target = rd.string(ref, cp);
-        auto it = lib_.descriptors_.find(target);
-        if (it == lib_.descriptors_.end()) rd.fail(cp, "no clip named \"" + target + "\"");
+        const Descriptor* found = lib_.descriptor(target);
+        if (found == nullptr) rd.fail(cp, "no clip named \"" + target + "\"");
         if (std::find(stack.begin(), stack.end(), target) != stack.end()) {
             std::string cycle;
             for (const auto& s : stack) cycle += s + " -> ";
             rd.fail(cp, "reference cycle " + cycle + target);
         }
-        const Descriptor& d = *it->second;
+        const Descriptor& d = *found;
         ParamValues values = d.defaults;
         if (auto* params = R::field(c, "params")) {
             std::string pp = R::join(path, "params");
@@ -375,46 +377,70 @@ std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir)
 }
 } // namespace
 
-AssetLibrary::AssetLibrary(std::filesystem::path assetDir, std::shared_ptr<FontEngine> fonts) : fonts_(std::move(fonts))
+AssetLibrary::AssetLibrary(std::filesystem::path assetDir, std::shared_ptr<FontEngine> fonts, Loading loading)
+    : fonts_(std::move(fonts))
 {
     if (!fonts_) throw std::runtime_error("asset library: no font engine");
     for (const char* folder : {"clips", "screens"}) {
         for (const auto& path : jsonFiles(assetDir / folder)) {
             auto d = std::make_shared<Descriptor>();
             d->file = std::string(folder) + "/" + path.filename().string();
+            d->path = path;
+            d->name = path.stem().string();
             R rd(d->file, nullptr);
-            std::ifstream in(path, std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            try {
-                d->json = Json::parse(text.str());
-            } catch (const Json::parse_error& e) {
-                throw std::runtime_error(d->file + ": invalid JSON: " + e.what());
-            }
-            rd.requireObject(d->json, "");
-            d->name = rd.string(rd.required(d->json, "name", ""), "name");
-            if (d->name != path.stem().string()) rd.fail("name", "\"" + d->name + "\" must equal the file name");
             if (descriptors_.count(d->name)) rd.fail("name", "\"" + d->name + "\" is defined twice");
-            if (auto* params = R::field(d->json, "params")) {
-                rd.requireObject(*params, "params");
-                for (auto it = params->begin(); it != params->end(); ++it) {
-                    if (!it->is_string() && !it->is_number() && !it->is_boolean()) {
-                        rd.fail(R::join("params", it.key()), "a parameter must be a string, number or boolean");
-                    }
-                    d->defaults[it.key()] = *it;
-                }
-            }
-            d->templated = R::hasPlaceholders(d->json);
             descriptors_.emplace(d->name, d);
         }
     }
-    Builder builder(*this);
-    for (const auto& [name, d] : descriptors_) {
-        defaults_[name] = builder.symbol(*d, d->defaults, "");
+    builder_ = std::make_unique<Builder>(*this);
+    if (loading == Loading::AllAtStart) {
+        for (const auto& [name, d] : descriptors_) defaultSymbol(name);
     }
 }
 
 AssetLibrary::~AssetLibrary() = default;
+
+const AssetLibrary::Descriptor* AssetLibrary::descriptor(const std::string& name) const
+{
+    auto found = descriptors_.find(name);
+    if (found == descriptors_.end()) return nullptr;
+    Descriptor& d = *found->second;
+    if (d.read) return &d;
+    R rd(d.file, nullptr);
+    std::ifstream in(d.path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        d.json = Json::parse(text.str());
+    } catch (const Json::parse_error& e) {
+        throw std::runtime_error(d.file + ": invalid JSON: " + e.what());
+    }
+    rd.requireObject(d.json, "");
+    std::string named = rd.string(rd.required(d.json, "name", ""), "name");
+    if (named != d.name) rd.fail("name", "\"" + named + "\" must equal the file name");
+    if (auto* params = R::field(d.json, "params")) {
+        rd.requireObject(*params, "params");
+        for (auto it = params->begin(); it != params->end(); ++it) {
+            if (!it->is_string() && !it->is_number() && !it->is_boolean()) {
+                rd.fail(R::join("params", it.key()), "a parameter must be a string, number or boolean");
+            }
+            d.defaults[it.key()] = *it;
+        }
+    }
+    d.templated = R::hasPlaceholders(d.json);
+    d.read = true;
+    return &d;
+}
+
+std::shared_ptr<const AssetLibrary::Symbol> AssetLibrary::defaultSymbol(const std::string& name) const
+{
+    if (auto it = defaults_.find(name); it != defaults_.end()) return it->second;
+    const Descriptor* d = descriptor(name);
+    if (d == nullptr) return nullptr;
+    auto sym = builder_->symbol(*d, d->defaults, "");
+    defaults_[name] = sym;
+    return sym;
+}
 
 bool AssetLibrary::has(const std::string& name) const { return descriptors_.count(name) != 0; }
 
@@ -427,18 +453,18 @@ std::vector<std::string> AssetLibrary::names() const
 
 std::shared_ptr<Clip> AssetLibrary::create(const std::string& name) const
 {
-    auto it = defaults_.find(name);
-    if (it == defaults_.end()) return nullptr;
+    auto sym = defaultSymbol(name);
+    if (!sym) return nullptr;
     auto clip = std::make_shared<Clip>();
-    instantiate(*clip, *it->second);
+    instantiate(*clip, *sym);
     return clip;
 }
 
 void AssetLibrary::build(Clip& into, const std::string& name) const
 {
-    auto it = defaults_.find(name);
-    if (it == defaults_.end()) throw std::runtime_error("asset library: no clip named \"" + name + "\"");
-    instantiate(into, *it->second);
+    auto sym = defaultSymbol(name);
+    if (!sym) throw std::runtime_error("asset library: no clip named \"" + name + "\"");
+    instantiate(into, *sym);
 }
 
 std::shared_ptr<const TextMetrics> AssetLibrary::textMetrics() const { return fonts_; }

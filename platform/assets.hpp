@@ -21,7 +21,12 @@ public:
     // is empty). Throws std::runtime_error("<file>: <field path>: <problem>")
     // on the first problem: bad JSON, an unknown field, a wrong type, a bad
     // colour, a missing clip, a reference cycle, an unknown placeholder.
-    AssetLibrary(std::filesystem::path assetDir, std::shared_ptr<FontEngine> fonts);
+    // When descriptors are read: all of them at once (every problem shows at
+    // construction), or each on its first use (a quick start; a problem shows
+    // when the broken descriptor is first used, as the same exception).
+    enum class Loading { AllAtStart, OnFirstUse };
+    AssetLibrary(std::filesystem::path assetDir, std::shared_ptr<FontEngine> fonts,
+                 Loading loading = Loading::AllAtStart);
     ~AssetLibrary();
     AssetLibrary(const AssetLibrary&) = delete;
     AssetLibrary& operator=(const AssetLibrary&) = delete;
@@ -51,9 +56,15 @@ private:
     struct Descriptor;
     class Builder;
 
+    // The descriptor of a name, read and checked on first use; null if unknown.
+    const Descriptor* descriptor(const std::string& name) const;
+    // The symbol of a name with its default params, built on first use; null if unknown.
+    std::shared_ptr<const Symbol> defaultSymbol(const std::string& name) const;
+
     std::shared_ptr<FontEngine> fonts_;
-    std::map<std::string, std::shared_ptr<Descriptor>> descriptors_;
-    std::map<std::string, std::shared_ptr<const Symbol>> defaults_; // by name, default params
+    std::map<std::string, std::shared_ptr<Descriptor>> descriptors_;            // every file, read or not
+    mutable std::map<std::string, std::shared_ptr<const Symbol>> defaults_;     // by name, default params
+    mutable std::unique_ptr<Builder> builder_;                                  // keeps what it built
 };
 
 } // namespace platform

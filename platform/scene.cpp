@@ -269,6 +269,7 @@ TextField::TextField(std::shared_ptr<const TextMetrics> metrics, double boxWidth
 
 double TextField::textWidth() const { return metrics_ ? metrics_->measure(text_, format_).x : 0.0; }
 double TextField::textHeight() const { return metrics_ ? metrics_->measure(text_, format_).y : 0.0; }
+Point TextField::textSize() const { return metrics_ ? metrics_->measure(text_, format_) : Point{}; }
 
 // ------------------------------------------------------------------------ Clip
 

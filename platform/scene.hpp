@@ -259,6 +259,7 @@ public:
     // Rendered size of the current text in the current format.
     double textWidth() const;
     double textHeight() const;
+    Point textSize() const; // both at once
     Rect localBounds() const override { return {0, 0, boxWidth_, boxHeight_}; }
     const char* kindName() const override { return "text"; }
 

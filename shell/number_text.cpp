@@ -34,16 +34,27 @@ std::string formatNumber(int64_t amount)
 std::string formatProgressiveNumber(double amount)
 {
     if (!std::isfinite(amount)) amount = 0.0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", std::round(amount * 100.0) / 100.0);
-    std::string text = buf;
-    std::string sign;
-    if (!text.empty() && text[0] == '-') {
-        sign = "-";
-        text.erase(0, 1);
+    // Whole hundredths, rounded as "%.2f" of the amount rounded to cents; written
+    // by hand, since the jackpot shows a new amount 14 times a second.
+    double cents = std::round(amount * 100.0);
+    if (std::fabs(cents) >= 9.0e18) {
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%.2f", cents / 100.0);
+        std::string text = buf, sign;
+        if (!text.empty() && text[0] == '-') {
+            sign = "-";
+            text.erase(0, 1);
+        }
+        return sign + groupDigits(text.substr(0, text.size() - 3)) + text.substr(text.size() - 3);
     }
-    std::string decimals = text.substr(text.size() - 3);
-    return sign + groupDigits(text.substr(0, text.size() - 3)) + decimals;
+    int64_t h = static_cast<int64_t>(cents);
+    std::string sign = h < 0 ? "-" : "";
+    uint64_t m = h < 0 ? uint64_t(0) - static_cast<uint64_t>(h) : static_cast<uint64_t>(h);
+    std::string out = sign + groupDigits(std::to_string(m / 100));
+    out += '.';
+    out += static_cast<char>('0' + (m % 100) / 10);
+    out += static_cast<char>('0' + m % 10);
+    return out;
 }
 
 void fitText(platform::TextField& field)
@@ -52,9 +63,11 @@ void fitText(platform::TextField& field)
     const double widthLimit = std::trunc(field.boxWidth() * std::abs(field.scaleX()) - 4.0);
     const double heightLimit = std::trunc(field.boxHeight() * std::abs(field.scaleY()));
     platform::TextFormat format = field.format();
-    while ((field.textWidth() > widthLimit || field.textHeight() > heightLimit) && format.size > kMinFontSize) {
+    platform::Point size = field.textSize();
+    while ((size.x > widthLimit || size.y > heightLimit) && format.size > kMinFontSize) {
         format.size = std::max(kMinFontSize, std::trunc(format.size) - 1.0);
         field.setFormat(format);
+        size = field.textSize();
     }
 }
 

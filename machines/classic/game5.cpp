@@ -94,7 +94,8 @@ void game5::incrementProgressive()
     if (!prntMain) return;
     ProgressiveJackpot jackpot(prntMain->playerProfile());
     jackpot.tick();
-    if (auto* field = find<platform::TextField>("progressiveText")) shell::setProgressiveText(*field, jackpot.amount());
+    if (!progressiveText_) progressiveText_ = find<platform::TextField>("progressiveText");
+    if (progressiveText_) shell::setProgressiveText(*progressiveText_, jackpot.amount());
 }
 
 void game5::shakeFinished(platform::DisplayObject& strip)

@@ -40,6 +40,7 @@ public:
 
 private:
     std::shared_ptr<platform::Timer> progressiveTimer_;
+    platform::TextField* progressiveText_ = nullptr; // found once: the jackpot ticks 14 times a second
 };
 
 } // namespace classic

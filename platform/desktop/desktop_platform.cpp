@@ -274,7 +274,7 @@ void DesktopPlatform::run(Runtime& runtime)
         if (pending >= stepSec) pending = 0.0; // too far behind: drop the backlog
         if (device_.exitRequested()) break;
 
-        if (steps > 0) present(runtime.stage());
+        if (steps > 0 || exposed_) present(runtime.stage());
         updateTitle();
 
         if (dialog_.pending() > 0 && dialog_.showPending(window_, runtime.queue(), log_)) {
@@ -326,6 +326,10 @@ bool DesktopPlatform::pumpEvents(Runtime& runtime)
             break;
         }
         case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                exposed_ = true; // the window's pixels must be shown again, changed or not
+            }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !active_) {
                 active_ = true;
                 runtime.postActivation(true);
@@ -369,6 +373,8 @@ void DesktopPlatform::ensureCanvas()
     const int cw = desktop::scaledLength(desktop::kDesignW, scale);
     const int ch = desktop::scaledLength(desktop::kDesignH, scale);
     canvas_ = std::make_unique<Canvas>(cw, ch);
+    renderer_->invalidate(); // a new canvas holds nothing yet
+    exposed_ = true;
     if (canvasScale_ != 0.0) renderer_->clearCache(); // art rasterised for the old scale
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, cw, ch);
@@ -382,11 +388,27 @@ void DesktopPlatform::ensureCanvas()
 void DesktopPlatform::present(const Stage& stage)
 {
     ensureCanvas();
-    renderer_->render(stage, canvas_->surface(), canvasScale_, canvasScale_);
-
-    // cairo's ARGB32 is SDL's ARGB8888 on every byte order (one native 32-bit
-    // word); data() flushes cairo's pending drawing.
-    SDL_UpdateTexture(texture_, nullptr, canvas_->data(), canvas_->stride());
+    // Only what changed is drawn; a frame in which nothing changed costs no
+    // drawing, no upload and no present, unless the window asks to be shown again.
+    bool changed = renderer_->render(stage, canvas_->surface(), canvasScale_, canvasScale_);
+    if (!changed && !exposed_) return;
+    if (changed) {
+        // cairo's ARGB32 is SDL's ARGB8888 on every byte order (one native 32-bit
+        // word); data() flushes cairo's pending drawing. Only the drawn rows go up.
+        int y0 = canvas_->height(), y1 = 0;
+        for (const auto& b : renderer_->lastDrawn()) {
+            y0 = std::min(y0, b.y0);
+            y1 = std::max(y1, b.y1);
+        }
+        y0 = std::clamp(y0, 0, canvas_->height());
+        y1 = std::clamp(y1, y0, canvas_->height());
+        if (y1 > y0) {
+            SDL_Rect rows{0, y0, canvas_->width(), y1 - y0};
+            SDL_UpdateTexture(texture_, &rows, canvas_->data() + size_t(y0) * size_t(canvas_->stride()),
+                              canvas_->stride());
+        }
+    }
+    exposed_ = false;
     SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
     SDL_RenderClear(sdlRenderer_);
     SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr); // exact fit: the whole window

@@ -136,7 +136,9 @@ private:
     // Returns false when the loop should end (window closed).
     bool pumpEvents(Runtime& runtime);
     void tapAt(Runtime& runtime, double windowX, double windowY);
+    // Draws what changed and shows it; a frame without changes shows nothing new.
     void present(const Stage& stage);
+    bool exposed_ = true; // the window needs its pixels shown again
     void ensureCanvas();
     void announce(const LocalNotification& n);
     void updateTitle();

@@ -53,7 +53,11 @@ HeadlessPlatform::HeadlessPlatform(Options options, std::shared_ptr<const AssetL
       admob_(options_.deviceId, options_.admobSupported)
 {
     if (!fonts_) fonts_ = std::make_shared<FontEngine>();
-    if (!assets_) assets_ = std::make_shared<AssetLibrary>(options_.assetDir, fonts_);
+    if (!assets_) {
+        assets_ = std::make_shared<AssetLibrary>(options_.assetDir, fonts_,
+                                                 options_.assetsOnFirstUse ? AssetLibrary::Loading::OnFirstUse
+                                                                           : AssetLibrary::Loading::AllAtStart);
+    }
     sounds_ = SoundLibrary::fromDirectory(options_.assetDir / "sounds");
     audio_ = std::make_unique<HeadlessAudio>(sounds_, log_);
     device_.architecture = options_.architecture;
@@ -128,10 +132,10 @@ bool HeadlessPlatform::settleHttp(int maxMs)
     return true;
 }
 
-void HeadlessPlatform::renderFrame()
+bool HeadlessPlatform::renderFrame()
 {
     if (!canvas_) canvas_ = std::make_unique<CanvasHolder>();
-    renderer_->render(runtime_->stage(), canvas_->canvas.surface(), 1.0, 1.0);
+    return renderer_->render(runtime_->stage(), canvas_->canvas.surface(), 1.0, 1.0);
 }
 
 bool HeadlessPlatform::screenshot(const std::filesystem::path& file)

@@ -87,6 +87,9 @@ public:
         // anywhere: a recording client keeps the requests).
         bool loopbackHttp = false;
         long httpTimeoutMs = 5000; // its overall timeout per request
+        // Read each asset descriptor on first use, as the game does, instead of
+        // all of them (and every problem in them) at start.
+        bool assetsOnFirstUse = false;
     };
 
     // Loads the asset library from `assetDir` unless one is given to share.
@@ -121,8 +124,10 @@ public:
     bool settleHttp(int maxMs);
     // Renders the stage at 480 x 800 and writes a PNG. Returns false on failure.
     bool screenshot(const std::filesystem::path& file);
-    // Renders one frame into the internal canvas (for benchmarks).
-    void renderFrame();
+    // Renders one frame into the internal canvas (for benchmarks); only what
+    // changed since the last one is drawn. Returns whether any pixel changed.
+    bool renderFrame();
+    Renderer& renderer() { return *renderer_; }
 
 private:
     Options options_;

@@ -86,6 +86,15 @@ std::string formatKey(const std::string& text, const TextFormat& f, double scale
 
 } // namespace
 
+namespace {
+size_t bytesOf(const TextImage& image)
+{
+    return image.surface ? size_t(cairo_image_surface_get_stride(image.surface)) *
+                               size_t(cairo_image_surface_get_height(image.surface))
+                         : 0;
+}
+} // namespace
+
 TextImage::~TextImage()
 {
     if (pattern != nullptr) cairo_pattern_destroy(pattern);
@@ -146,16 +155,62 @@ TTF_Font* FontEngine::font(const std::string& name, int eighths, int outlinePx) 
     return f;
 }
 
+bool FontEngine::tabularDigits(const std::string& font) const
+{
+    auto it = tabular_.find(font);
+    if (it != tabular_.end()) return it->second;
+    TTF_Font* f = this->font(font, kReferencePx * kSizeSteps, 0);
+    auto width = [f](const std::string& t) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, t.c_str(), &w, &h);
+        return w;
+    };
+    // Every digit as wide as '0', alone and beside each character a number shows.
+    const std::string chars = "0123456789,.-";
+    bool same = true;
+    for (char a : chars) {
+        for (char b : chars) {
+            std::string pair{a, b};
+            std::string norm = pair;
+            for (char& c : norm) c = (c >= '0' && c <= '9') ? '0' : c;
+            if (norm != pair && width(pair) != width(norm)) same = false;
+        }
+        std::string one{a}, normOne{(a >= '0' && a <= '9') ? '0' : a};
+        if (width(one) != width(normOne)) same = false;
+    }
+    tabular_.emplace(font, same);
+    return same;
+}
+
 Point FontEngine::measure(const std::string& text, const TextFormat& format) const
 {
     if (text.empty() || format.size <= 0.0) return {0.0, 0.0};
-    std::string key = format.font + '|' + text;
+    const std::string& known = knownFont(format.font) ? format.font : fallback_;
+    // Numbers that count up change every frame: in a font whose digits are all
+    // alike they measure as the same text with zeros, so they are measured once.
+    std::string& key = scratch_;
+    key.assign(known);
+    key += '|';
+    size_t start = key.size();
+    key += text;
+    bool number = true;
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || c == ',' || c == '.' || c == '-')) {
+            number = false;
+            break;
+        }
+    }
+    if (number && tabularDigits(known)) {
+        for (size_t i = start; i < key.size(); ++i) {
+            if (key[i] >= '0' && key[i] <= '9') key[i] = '0';
+        }
+    }
     auto it = measured_.find(key);
     if (it == measured_.end()) {
         if (measured_.size() > 4096) measured_.clear(); // counters write many texts
-        TTF_Font* f = font(format.font, kReferencePx * kSizeSteps, 0);
+        TTF_Font* f = font(known, kReferencePx * kSizeSteps, 0);
         int w = 0, h = 0;
-        TTF_SizeUTF8(f, text.c_str(), &w, &h);
+        TTF_SizeUTF8(f, key.c_str() + start, &w, &h);
         it = measured_.emplace(key, Point{double(w), double(TTF_FontHeight(f))}).first;
     }
     double k = format.size / kReferencePx;
@@ -207,7 +262,10 @@ std::shared_ptr<const TextImage> FontEngine::rasterize(const std::string& text, 
 
     lru_.emplace_front(key, image);
     index_[key] = lru_.begin();
-    if (lru_.size() > kCacheCapacity) {
+    cachedBytes_ += bytesOf(*image);
+    // Bounded by count and by pixels: counting texts write a new text every frame.
+    while (lru_.size() > 1 && (lru_.size() > kCacheCapacity || cachedBytes_ > kCacheBytes)) {
+        cachedBytes_ -= bytesOf(*lru_.back().second);
         index_.erase(lru_.back().first);
         lru_.pop_back();
     }

@@ -76,17 +76,24 @@ private:
     static constexpr int kSizeSteps = 8;
     static constexpr int kReferencePx = 64;
     static constexpr size_t kCacheCapacity = 1024;
+    static constexpr size_t kCacheBytes = size_t(3) << 20; // pixels of the cached texts
 
     TTF_Font* font(const std::string& name, int eighths, int outlinePx) const;
+    // Whether the font's digits all measure alike, alone and beside ",", "." and "-".
+    bool tabularDigits(const std::string& font) const;
     std::filesystem::path fileFor(const std::string& name) const;
 
     std::filesystem::path dir_;
     bool ownsInit_ = false;
     mutable std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
     mutable std::unordered_map<std::string, Point> measured_; // per (font, text) at the reference size
+    mutable std::map<std::string, bool> tabular_;
+    mutable std::string scratch_;            // the measure cache's key, reused
+    const std::string fallback_ = "sans-bold";
 
     using Entry = std::pair<std::string, std::shared_ptr<const TextImage>>;
     mutable std::list<Entry> lru_; // most recent first
+    mutable size_t cachedBytes_ = 0;
     mutable std::unordered_map<std::string, std::list<Entry>::iterator> index_;
 };
 

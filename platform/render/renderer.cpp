@@ -9,6 +9,47 @@
 
 namespace platform {
 
+PixelBox PixelBox::united(const PixelBox& o) const
+{
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+PixelBox PixelBox::clipped(const PixelBox& o) const
+{
+    PixelBox r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    return r.empty() ? PixelBox{} : r;
+}
+
+// One recorded drawing operation. Leaves (images, fills) carry a hash of what
+// they draw and where, including their enclosing clips and groups, and the
+// device pixels they can touch; clips and groups open and close spans.
+struct Renderer::Op {
+    enum class Kind : uint8_t { Image, Fill, PushClip, PopClip, PushGroup, PopGroup };
+    enum class Paint : uint8_t { Rectangle, Bounded, WithAlpha };
+    Kind kind = Kind::Image;
+    Paint paint = Paint::Bounded;
+    cairo_filter_t filter = CAIRO_FILTER_BILINEAR;
+    bool opaqueCover = false;  // an opaque image at full strength, unturned: covers `inner`
+    bool turned = false;
+    bool needsScratch = false;
+    uint64_t hash = 0;
+    PixelBox bounds;           // pixels it may touch (a span: its whole area)
+    PixelBox inner;            // pixels it paints opaquely (opaqueCover)
+    size_t end = 0;            // a span's closing operation
+    std::shared_ptr<const void> keepAlive; // the source of an image: its address stays unique
+    const Raster* raster = nullptr;        // the rasterised art an image draws, if it is one
+    const Raster* tiles = nullptr;         // whose tiles say where it is clear (also for a faded copy)
+    cairo_pattern_t* pattern = nullptr;
+    Matrix d;                  // image to device; a clip's user matrix
+    Rect rect;                 // a clip's rectangle in its user units
+    double alpha = 1.0;
+    int w = 0, h = 0;
+    unsigned argb = 0;         // a fill's colour
+    Tint tint;                 // a group's tint
+};
+
 // ---------------------------------------------------------------------- Canvas
 
 Canvas::Canvas(int width, int height)
@@ -55,12 +96,24 @@ struct Renderer::Raster {
     cairo_surface_t* surface = nullptr;
     cairo_pattern_t* pattern = nullptr;
     int ox = 0, oy = 0, w = 0, h = 0;
+    std::shared_ptr<const void> keep; // a reference to `surface`, held by the frames that draw it
+    // Per tile of kTile x kTile pixels, row by row: whether all its pixels are
+    // opaque, all transparent, or neither.
+    static constexpr int kTile = 16;
+    enum : uint8_t { Mixed = 0, Opaque = 1, Clear = 2 };
+    std::vector<uint8_t> tiles;
+    int tilesX = 0, tilesY = 0;
+    uint8_t tile(int tx, int ty) const { return tiles[size_t(ty) * size_t(tilesX) + size_t(tx)]; }
     ~Raster()
     {
         if (pattern) cairo_pattern_destroy(pattern);
         if (surface) cairo_surface_destroy(surface);
     }
 };
+
+namespace {
+void classifyTiles(Renderer::Raster& r);
+}
 
 size_t Renderer::KeyHash::operator()(const Key& k) const
 {
@@ -131,27 +184,80 @@ cairo_matrix_t toCairo(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty
 Matrix translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
 Matrix scaling(double x, double y) { return {x, 0, 0, y, 0, 0}; }
 
-Rect intersect(const Rect& a, const Rect& b)
+void classifyTiles(Renderer::Raster& r)
 {
-    double l = std::max(a.x, b.x), t = std::max(a.y, b.y);
-    double r = std::min(a.x + a.w, b.x + b.w), bt = std::min(a.y + a.h, b.y + b.h);
-    if (r <= l || bt <= t) return {};
-    return {l, t, r - l, bt - t};
-}
-
-// Whether every pixel of an ARGB32 image is opaque.
-bool opaque(cairo_surface_t* s)
-{
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) {
-            if ((row[x] >> 24) != 0xFF) return false;
+    const int T = Renderer::Raster::kTile;
+    r.tilesX = (r.w + T - 1) / T;
+    r.tilesY = (r.h + T - 1) / T;
+    r.tiles.assign(size_t(r.tilesX) * size_t(r.tilesY), Renderer::Raster::Mixed);
+    bool rgb = cairo_image_surface_get_format(r.surface) == CAIRO_FORMAT_RGB24;
+    const unsigned char* data = cairo_image_surface_get_data(r.surface);
+    int stride = cairo_image_surface_get_stride(r.surface);
+    for (int ty = 0; ty < r.tilesY; ++ty) {
+        for (int tx = 0; tx < r.tilesX; ++tx) {
+            uint32_t lo = 255, hi = 0;
+            for (int y = ty * T; y < std::min(r.h, ty * T + T); ++y) {
+                const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+                for (int x = tx * T; x < std::min(r.w, tx * T + T); ++x) {
+                    uint32_t a = rgb ? 255 : row[x] >> 24;
+                    lo = std::min(lo, a);
+                    hi = std::max(hi, a);
+                }
+            }
+            uint8_t kind = lo == 255 ? Renderer::Raster::Opaque : hi == 0 ? Renderer::Raster::Clear : Renderer::Raster::Mixed;
+            r.tiles[size_t(ty) * size_t(r.tilesX) + size_t(tx)] = kind;
         }
     }
-    return true;
+}
+
+
+PixelBox boxOf(const Rect& r)
+{
+    if (r.empty()) return {};
+    return {int(std::floor(r.x)), int(std::floor(r.y)), int(std::ceil(r.x + r.w)), int(std::ceil(r.y + r.h))};
+}
+
+PixelBox grown(const PixelBox& b, int n) { return b.empty() ? b : PixelBox{b.x0 - n, b.y0 - n, b.x1 + n, b.y1 + n}; }
+
+// A running 64-bit hash (FNV-1a over 64-bit words, then mixed).
+struct Hasher {
+    uint64_t h = 0xcbf29ce484222325ull;
+    Hasher& add(uint64_t v)
+    {
+        h ^= v;
+        h *= 0x100000001b3ull;
+        h ^= h >> 29;
+        return *this;
+    }
+    Hasher& add(double v)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return add(bits);
+    }
+    Hasher& add(const void* p) { return add(uint64_t(reinterpret_cast<uintptr_t>(p))); }
+    Hasher& add(const Matrix& m) { return add(m.a).add(m.b).add(m.c).add(m.d).add(m.tx).add(m.ty); }
+};
+
+// The premultiplied OVER of one pixel, rounded as pixman rounds (two channels
+// at a time; premultiplied sources never carry past 255).
+inline uint32_t over(uint32_t s, uint32_t d)
+{
+    uint32_t inv = 255 - (s >> 24);
+    uint32_t rb = (d & 0x00FF00FFu) * inv + 0x00800080u;
+    rb = (((rb >> 8) & 0x00FF00FFu) + rb) >> 8 & 0x00FF00FFu;
+    uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+    ag = (((ag >> 8) & 0x00FF00FFu) + ag) & 0xFF00FF00u;
+    return s + (rb | ag);
+}
+
+// The first x at which `base + x * step` is at least `low` (step != 0 decides
+// the direction), for the span test of a turned image's rows.
+inline int64_t firstAtLeast(int64_t base, int64_t step, int64_t low)
+{
+    // smallest x with base + x*step >= low, for step > 0
+    int64_t num = low - base;
+    return num <= 0 ? -((-num) / step) : (num + step - 1) / step;
 }
 
 bool drawable(const DisplayObject& o) { return o.visible() && !o.drawnElsewhere() && o.alpha() > 0.0; }
@@ -192,7 +298,10 @@ const Renderer::Raster* Renderer::rasterFor(const std::shared_ptr<const ArtSourc
             va->paint(cr, *fonts_);
             cairo_destroy(cr);
             cairo_surface_flush(img);
-            if (opaque(img)) {
+            r->surface = img;
+            classifyTiles(*r);
+            bool allOpaque = std::all_of(r->tiles.begin(), r->tiles.end(), [](uint8_t t) { return t == Raster::Opaque; });
+            if (allOpaque) {
                 // Same bytes, but pixman copies an opaque image without blending.
                 cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r->w, r->h);
                 cairo_surface_flush(rgb);
@@ -205,6 +314,8 @@ const Renderer::Raster* Renderer::rasterFor(const std::shared_ptr<const ArtSourc
             }
             r->surface = img;
             r->pattern = cairo_pattern_create_for_surface(img);
+            r->keep = std::shared_ptr<const void>(cairo_surface_reference(img),
+                                                  [](const void* s) { cairo_surface_destroy((cairo_surface_t*)s); });
         }
     }
     auto* out = r.get();
@@ -224,24 +335,54 @@ void Renderer::prune()
     }
 }
 
-void Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX, double scaleY)
+bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX, double scaleY)
 {
+    int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+    bool whole = !partial_ || !valid_ || target != lastTarget_ || w != targetW_ || h != targetH_ || scaleX != sx_ ||
+                 scaleY != sy_;
     sx_ = scaleX;
     sy_ = scaleY;
-    targetW_ = cairo_image_surface_get_width(target);
-    targetH_ = cairo_image_surface_get_height(target);
-    cr_ = cairo_create(target);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr_, 0, 0, 0);
-    cairo_paint(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-    drawObject(stage, scaling(scaleX, scaleY), 1.0, false);
-    cairo_destroy(cr_);
-    cr_ = nullptr;
+    targetW_ = w;
+    targetH_ = h;
+    lastTarget_ = target;
+
+    ops_.clear();
+    context_.clear();
+    clipBoxes_.assign(1, PixelBox{0, 0, w, h});
+    recordObject(stage, scaling(scaleX, scaleY), 1.0, false);
+
+    drawn_.clear();
+    if (whole) drawn_.push_back({0, 0, w, h});
+    else drawn_ = changedAreas();
+    if (!drawn_.empty()) {
+        cr_ = cairo_create(target);
+        for (const auto& box : drawn_) drawArea(box);
+        cairo_destroy(cr_);
+        cr_ = nullptr;
+        for (auto*& sc : scratch_) {
+            if (sc) cairo_surface_destroy(sc);
+            sc = nullptr;
+        }
+    }
+    valid_ = true;
+    std::swap(previous_, ops_);
+    ops_.clear();
     if (++frames_ % 600 == 0) prune();
+    return !drawn_.empty();
 }
 
-void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool crisp, const Matrix* local)
+// ------------------------------------------------------------------ recording
+
+void Renderer::pushContext(uint64_t h)
+{
+    uint64_t outer = context_.empty() ? 0 : context_.back();
+    context_.push_back(Hasher{}.add(outer).add(h).h);
+}
+
+void Renderer::popContext() { context_.pop_back(); }
+
+void Renderer::recordObject(const DisplayObject& o, const Matrix& parent, double alpha, bool crisp,
+                            const Matrix* local)
 {
     if (!o.visible() || (o.drawnElsewhere() && local == nullptr)) return;
     double a = alpha * o.alpha();
@@ -254,43 +395,44 @@ void Renderer::drawObject(const DisplayObject& o, const Matrix& parent, double a
     auto* c = dynamic_cast<const Container*>(&o);
     bool fade = c != nullptr && a < 1.0 && severalDrawn(*c);
     if (tint.none() && !fade) {
-        drawContent(o, parent, m, a, crisp);
+        recordContent(o, parent, m, a, crisp);
         return;
     }
     // A group over just the subtree's pixels.
-    Rect dev = intersect(deviceExtent(o, parent, local), {0, 0, double(targetW_), double(targetH_)});
-    if (dev.empty()) return;
-    double x0 = std::floor(dev.x), y0 = std::floor(dev.y);
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_rectangle(cr_, x0, y0, std::ceil(dev.x + dev.w) - x0, std::ceil(dev.y + dev.h) - y0);
-    cairo_clip(cr_);
-    cairo_push_group(cr_);
-    drawContent(o, parent, m, 1.0, crisp);
-    if (!tint.none()) {
-        cairo_identity_matrix(cr_);
-        cairo_set_operator(cr_, CAIRO_OPERATOR_ATOP);
-        cairo_set_source_rgb(cr_, ((tint.rgb >> 16) & 0xFF) / 255.0, ((tint.rgb >> 8) & 0xFF) / 255.0,
-                             (tint.rgb & 0xFF) / 255.0);
-        cairo_paint_with_alpha(cr_, std::min(tint.amount, 1.0));
-        cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-    }
-    cairo_pop_group_to_source(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_paint_with_alpha(cr_, a);
-    cairo_restore(cr_);
+    PixelBox box = boxOf(deviceExtent(o, parent, local)).clipped({0, 0, targetW_, targetH_});
+    if (box.empty()) return;
+    Op push;
+    push.kind = Op::Kind::PushGroup;
+    push.bounds = box.clipped(clipBoxes_.back());
+    push.tint = tint;
+    push.alpha = a;
+    size_t at = ops_.size();
+    ops_.push_back(push);
+    pushContext(Hasher{}.add(uint64_t(2)).add(uint64_t(box.x0)).add(uint64_t(box.y0)).add(uint64_t(box.x1))
+                    .add(uint64_t(box.y1)).add(uint64_t(tint.rgb)).add(tint.amount).add(a).h);
+    clipBoxes_.push_back(push.bounds);
+    recordContent(o, parent, m, 1.0, crisp);
+    clipBoxes_.pop_back();
+    popContext();
+    ops_[at].end = ops_.size();
+    // The group's own box, which the playback clips to.
+    ops_[at].inner = box;
+    Op pop;
+    pop.kind = Op::Kind::PopGroup;
+    pop.end = at; // a closing operation names its opening one
+    ops_.push_back(std::move(pop));
 }
 
-void Renderer::drawContent(const DisplayObject& o, const Matrix& parent, const Matrix& m, double alpha, bool crisp)
+void Renderer::recordContent(const DisplayObject& o, const Matrix& parent, const Matrix& m, double alpha, bool crisp)
 {
     if (auto* rw = dynamic_cast<const ReelWindow*>(&o)) {
-        drawReel(*rw, parent, alpha, crisp);
+        recordReel(*rw, parent, alpha, crisp);
     } else if (auto* shape = dynamic_cast<const Shape*>(&o)) {
         if (!shape->art()) return;
         const Raster* r = rasterFor(shape->art());
         if (r->pattern == nullptr) return;
         Matrix toDevice = m * scaling(1.0 / sx_, 1.0 / sy_) * translate(r->ox, r->oy);
-        drawImage(r->pattern, r->w, r->h, toDevice, alpha, crisp);
+        recordImage(r->pattern, r->keep, r, r->w, r->h, toDevice, alpha, crisp);
     } else if (auto* tf = dynamic_cast<const TextField*>(&o)) {
         double scale = std::max(sx_, sy_);
         auto img = fonts_->rasterize(tf->text(), tf->format(), scale);
@@ -302,15 +444,15 @@ void Renderer::drawContent(const DisplayObject& o, const Matrix& parent, const M
         Matrix toDevice = m * translate(left, top) * scaling(1.0 / scale, 1.0 / scale) *
                           translate(-img->originX, -img->originY);
         // Unscaled text always lands on whole pixels: sharp glyphs matter more than sub-pixel motion.
-        drawImage(img->pattern, cairo_image_surface_get_width(img->surface),
-                  cairo_image_surface_get_height(img->surface), toDevice, alpha, crisp, true);
+        recordImage(img->pattern, img, nullptr, cairo_image_surface_get_width(img->surface),
+                    cairo_image_surface_get_height(img->surface), toDevice, alpha, crisp, true);
     } else if (auto* c = dynamic_cast<const Container*>(&o)) {
-        for (const auto& k : c->children()) drawObject(*k, m, alpha, crisp);
+        for (const auto& k : c->children()) recordObject(*k, m, alpha, crisp);
     }
 }
 
-void Renderer::drawImage(cairo_pattern_t* pattern, int w, int h, const Matrix& toDevice, double alpha, bool crisp,
-                         bool snap)
+void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void> keepAlive, const Raster* raster,
+                           int w, int h, const Matrix& toDevice, double alpha, bool crisp, bool snap)
 {
     Matrix d = toDevice;
     bool unscaled = std::abs(d.a - 1.0) < kEps && std::abs(d.d - 1.0) < kEps && std::abs(d.b) < kEps &&
@@ -325,54 +467,468 @@ void Renderer::drawImage(cairo_pattern_t* pattern, int w, int h, const Matrix& t
         // a fraction of a smoothed rotated composite and looks the same on it.
         filter = CAIRO_FILTER_NEAREST;
     }
-    // Off-target images cost nothing.
+    // Off-target (or clipped away) images cost nothing.
     Rect dev = d.mapRect({0, 0, double(w), double(h)});
-    if (dev.x >= targetW_ || dev.y >= targetH_ || dev.x + dev.w <= 0 || dev.y + dev.h <= 0) return;
+    PixelBox bounds = grown(boxOf(dev), 1).clipped(clipBoxes_.back());
+    if (bounds.empty()) return;
+    cairo_surface_t* source = nullptr;
+    cairo_pattern_get_surface(pattern, &source);
+    Op op;
+    op.kind = Op::Kind::Image;
+    op.hash = Hasher{}.add(context_.empty() ? 0 : context_.back()).add(static_cast<const void*>(source)).add(d)
+                  .add(alpha).add(uint64_t(filter)).add(uint64_t(w)).add(uint64_t(h)).h;
     bool turned = std::abs(d.b) > kEps || std::abs(d.c) > kEps;
+    const Raster* tileSource = raster; // a faded copy is clear where its source is
     if (turned && alpha < 1.0) {
         if (cairo_pattern_t* faded = fadedPattern(pattern, alpha)) {
             pattern = faded;
             alpha = 1.0;
+            raster = nullptr; // a faded copy has no tiles of its own
         }
     }
-    cairo_matrix_t inv = toCairo(d.inverted());
-    cairo_pattern_set_matrix(pattern, &inv);
-    cairo_pattern_set_filter(pattern, filter);
-    cairo_identity_matrix(cr_);
-    cairo_set_source(cr_, pattern);
-    if (alpha >= 1.0) {
-        if (filter == CAIRO_FILTER_NEAREST && unscaled) {
-            // Whole pixels: the plainest composite.
-            cairo_rectangle(cr_, d.tx, d.ty, w, h);
-            cairo_fill(cr_);
-        } else {
-            cairo_paint(cr_); // bounded by the image; a rectangle would fade its edges twice
-        }
-    } else {
-        cairo_paint_with_alpha(cr_, alpha);
+    op.pattern = pattern;
+    op.keepAlive = std::move(keepAlive);
+    op.raster = raster;
+    op.tiles = tileSource;
+    op.turned = turned;
+    // A scaled or turned composite steps its source coordinates from the corner
+    // of the area drawn, so its rounding depends on that area: such images are
+    // drawn whole into a scratch image first (the turned ones on no clip or
+    // group are drawn by paintTurned, which needs none).
+    op.needsScratch = !(std::abs(std::abs(d.a) - 1.0) < kEps && std::abs(std::abs(d.d) - 1.0) < kEps &&
+                        std::abs(d.b) < kEps && std::abs(d.c) < kEps) &&
+                      !(turned && filter == CAIRO_FILTER_NEAREST && context_.empty() && alpha >= 1.0);
+    op.d = d;
+    op.filter = filter;
+    op.alpha = alpha;
+    op.w = w;
+    op.h = h;
+    op.bounds = bounds;
+    if (alpha >= 1.0) op.paint = filter == CAIRO_FILTER_NEAREST && unscaled ? Op::Paint::Rectangle : Op::Paint::Bounded;
+    else op.paint = Op::Paint::WithAlpha;
+    // An opaque image drawn at full strength on no group covers its inside.
+    if (alpha >= 1.0 && !turned && source != nullptr &&
+        cairo_image_surface_get_format(source) == CAIRO_FORMAT_RGB24) {
+        PixelBox inside{int(std::ceil(dev.x)), int(std::ceil(dev.y)), int(std::floor(dev.x + dev.w)),
+                        int(std::floor(dev.y + dev.h))};
+        if (filter != CAIRO_FILTER_NEAREST) inside = grown(inside, -1);
+        op.inner = inside.clipped(clipBoxes_.back());
+        op.opaqueCover = !op.inner.empty();
     }
+    ops_.push_back(std::move(op));
 }
 
-void Renderer::drawReel(const ReelWindow& w, const Matrix& parent, double alpha, bool crisp)
+void Renderer::recordReel(const ReelWindow& w, const Matrix& parent, double alpha, bool crisp)
 {
     const Rect& r = w.rect();
-    cairo_save(cr_);
-    cairo_matrix_t pm = toCairo(parent);
-    cairo_set_matrix(cr_, &pm);
-    cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
-    cairo_clip(cr_);
+    PixelBox box = grown(boxOf(parent.mapRect(r)), 1).clipped(clipBoxes_.back());
+    if (box.empty()) return;
+    Op push;
+    push.kind = Op::Kind::PushClip;
+    push.d = parent;
+    push.rect = r;
+    push.bounds = box;
+    size_t at = ops_.size();
+    ops_.push_back(std::move(push));
+    pushContext(Hasher{}.add(uint64_t(1)).add(parent).add(r.x).add(r.y).add(r.w).add(r.h).h);
+    clipBoxes_.push_back(box);
     unsigned fill = w.fillArgb();
     if ((fill >> 24) != 0) {
-        cairo_set_source_rgba(cr_, ((fill >> 16) & 0xFF) / 255.0, ((fill >> 8) & 0xFF) / 255.0, (fill & 0xFF) / 255.0,
-                              (fill >> 24) / 255.0 * alpha);
-        cairo_paint(cr_);
+        Op f;
+        f.kind = Op::Kind::Fill;
+        f.argb = fill;
+        f.alpha = alpha;
+        f.bounds = box;
+        f.hash = Hasher{}.add(context_.back()).add(uint64_t(fill)).add(alpha).h;
+        ops_.push_back(std::move(f));
     }
     const auto& strip = w.strip();
     if (strip) {
         Matrix local = strip->localMatrix();
         for (double y : w.drawOffsets()) {
             local.ty = y;
-            drawObject(*strip, parent, alpha, crisp || !w.smoothing(), &local);
+            recordObject(*strip, parent, alpha, crisp || !w.smoothing(), &local);
+        }
+    }
+    clipBoxes_.pop_back();
+    popContext();
+    ops_[at].end = ops_.size();
+    Op pop;
+    pop.kind = Op::Kind::PopClip;
+    ops_.push_back(std::move(pop));
+}
+
+// ------------------------------------------------------------------- comparing
+
+std::vector<PixelBox> Renderer::changedAreas() const
+{
+    auto leaf = [](const Op& op) { return op.kind == Op::Kind::Image || op.kind == Op::Kind::Fill; };
+    std::vector<PixelBox> dirty;
+    // The usual frame: the same leaves in the same order.
+    size_t i = 0, j = 0;
+    while (true) {
+        while (i < ops_.size() && !leaf(ops_[i])) ++i;
+        while (j < previous_.size() && !leaf(previous_[j])) ++j;
+        if (i == ops_.size() || j == previous_.size()) break;
+        if (ops_[i].hash != previous_[j].hash) break;
+        ++i;
+        ++j;
+    }
+    if (i < ops_.size() || j < previous_.size()) {
+        // Match what is left by identity: unmatched leaves (new or gone) and
+        // leaves that changed order with another are drawn again.
+        std::unordered_multimap<uint64_t, size_t> old;
+        for (size_t k = j; k < previous_.size(); ++k) {
+            if (leaf(previous_[k])) old.emplace(previous_[k].hash, k);
+        }
+        std::vector<bool> used(previous_.size(), false);
+        size_t highest = j;
+        for (size_t k = i; k < ops_.size(); ++k) {
+            const Op& op = ops_[k];
+            if (!leaf(op)) continue;
+            auto range = old.equal_range(op.hash);
+            size_t best = SIZE_MAX;
+            for (auto it = range.first; it != range.second; ++it) {
+                if (!used[it->second] && it->second < best) best = it->second;
+            }
+            if (best == SIZE_MAX) {
+                dirty.push_back(op.bounds);
+                continue;
+            }
+            used[best] = true;
+            if (best < highest) dirty.push_back(op.bounds);
+            else highest = best;
+        }
+        for (size_t k = j; k < previous_.size(); ++k) {
+            if (leaf(previous_[k]) && !used[k]) dirty.push_back(previous_[k].bounds);
+        }
+    }
+    if (dirty.empty()) return dirty;
+
+    // Merge into a few areas: overlapping or nearby areas become one.
+    const PixelBox screen{0, 0, targetW_, targetH_};
+    std::vector<PixelBox> areas;
+    for (const auto& b : dirty) {
+        PixelBox cur = b.clipped(screen);
+        if (cur.empty()) continue;
+        bool merged = true;
+        while (merged) {
+            merged = false;
+            for (size_t k = 0; k < areas.size(); ++k) {
+                PixelBox u = areas[k].united(cur);
+                if (u.area() <= areas[k].area() + cur.area()) {
+                    cur = u;
+                    areas.erase(areas.begin() + long(k));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+        areas.push_back(cur);
+    }
+    long total = 0;
+    for (const auto& a : areas) total += a.area();
+    if (areas.size() > 24 || total * 10 > screen.area() * 7) return {screen};
+    return areas;
+}
+
+// -------------------------------------------------------------------- playback
+
+bool Renderer::paintsOpaquely(const Op& op, const PixelBox& box) const
+{
+    if (op.kind != Op::Kind::Image) return false;
+    if (op.opaqueCover && op.inner.covers(box)) return true;
+    if (op.raster == nullptr || op.paint != Op::Paint::Rectangle) return false;
+    int ox = int(op.d.tx), oy = int(op.d.ty);
+    if (!PixelBox{ox, oy, ox + op.w, oy + op.h}.covers(box)) return false;
+    const int T = Raster::kTile;
+    for (int ty = (box.y0 - oy) / T; ty <= (box.y1 - 1 - oy) / T; ++ty) {
+        for (int tx = (box.x0 - ox) / T; tx <= (box.x1 - 1 - ox) / T; ++tx) {
+            if (op.raster->tile(tx, ty) != Raster::Opaque) return false;
+        }
+    }
+    return true;
+}
+
+void Renderer::paintTiles(const Op& op, const PixelBox& box)
+{
+    int ox = int(op.d.tx), oy = int(op.d.ty);
+    PixelBox area = PixelBox{ox, oy, ox + op.w, oy + op.h}.clipped(box);
+    if (area.empty()) return;
+    const int T = Raster::kTile;
+    const Raster& r = *op.raster;
+    // Two passes over the tiles: the mixed ones blended, the opaque ones copied
+    // (where every pixel is opaque a copy gives what a blend gives); clear ones
+    // are left out.
+    for (uint8_t pass : {Raster::Mixed, Raster::Opaque}) {
+        bool any = false;
+        for (int ty = (area.y0 - oy) / T; ty <= (area.y1 - 1 - oy) / T; ++ty) {
+            int y0 = std::max(area.y0, oy + ty * T), y1 = std::min(area.y1, oy + ty * T + T);
+            int tx = (area.x0 - ox) / T, last = (area.x1 - 1 - ox) / T;
+            while (tx <= last) {
+                while (tx <= last && r.tile(tx, ty) != pass) ++tx;
+                int first = tx;
+                while (tx <= last && r.tile(tx, ty) == pass) ++tx;
+                if (tx == first) continue;
+                int x0 = std::max(area.x0, ox + first * T), x1 = std::min(area.x1, ox + tx * T);
+                cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
+                any = true;
+            }
+        }
+        if (!any) continue;
+        cairo_operator_t was = cairo_get_operator(cr_);
+        if (pass == Raster::Opaque) cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+        cairo_fill(cr_);
+        cairo_set_operator(cr_, was);
+    }
+}
+
+void Renderer::paintTurned(const Op& op, const PixelBox& box)
+{
+    PixelBox area = op.bounds.clipped(box);
+    if (area.empty()) return;
+    cairo_surface_t* src = nullptr;
+    cairo_pattern_get_surface(op.pattern, &src);
+    cairo_surface_t* dst = lastTarget_;
+    cairo_surface_flush(src);
+    cairo_surface_flush(dst);
+    const bool rgb = cairo_image_surface_get_format(src) == CAIRO_FORMAT_RGB24;
+    const unsigned char* sdata = cairo_image_surface_get_data(src);
+    const int sstride = cairo_image_surface_get_stride(src);
+    unsigned char* ddata = cairo_image_surface_get_data(dst);
+    const int dstride = cairo_image_surface_get_stride(dst);
+    // Source coordinates of a pixel's centre, in fixed point with 20 fraction
+    // bits, as (row base + x * step): the same for a pixel whatever area is drawn.
+    constexpr int kBits = 20;
+    const double unit = double(int64_t(1) << kBits);
+    Matrix inv = op.d.inverted();
+    const int64_t stepX = std::llround(inv.a * unit), stepY = std::llround(inv.b * unit);
+    const int64_t w = int64_t(op.w) << kBits, h = int64_t(op.h) << kBits; // coordinates stay below these
+    // The x span of a row on which a coordinate base + x * step stays in [0, limit).
+    auto span = [](int64_t base, int64_t step, int64_t limit, int64_t& lo, int64_t& hi) {
+        if (step == 0) {
+            if (base < 0 || base >= limit) hi = lo; // the whole row misses
+            return;
+        }
+        int64_t a, b; // first x inside, first x past
+        if (step > 0) {
+            a = firstAtLeast(base, step, 0);
+            b = firstAtLeast(base, step, limit);
+        } else {
+            a = firstAtLeast(-base, -step, -limit + 1);
+            b = firstAtLeast(-base, -step, 1);
+        }
+        lo = std::max(lo, a);
+        hi = std::min(hi, b);
+    };
+    // Each row's source coordinates at x = 0 and its span inside the image.
+    struct Row {
+        int64_t baseX, baseY, lo, hi;
+    };
+    std::vector<Row> rows;
+    rows.reserve(size_t(area.y1 - area.y0));
+    for (int y = area.y0; y < area.y1; ++y) {
+        Row r{std::llround((inv.a * 0.5 + inv.c * (y + 0.5) + inv.tx) * unit),
+              std::llround((inv.b * 0.5 + inv.d * (y + 0.5) + inv.ty) * unit), area.x0, area.x1};
+        span(r.baseX, stepX, w, r.lo, r.hi);
+        span(r.baseY, stepY, h, r.lo, r.hi);
+        rows.push_back(r);
+    }
+    // Clear 16-pixel tiles of the source are skipped without reading it.
+    static_assert(Raster::kTile == 16, "the tile lookup shifts by 4");
+    const Raster* tiles = op.tiles;
+    // Blocks of 16 x 16 pixels keep the turned source reads close together.
+    constexpr int kBlock = 16;
+    for (int by = area.y0; by < area.y1; by += kBlock) {
+        int byEnd = std::min(area.y1, by + kBlock);
+        for (int bx = area.x0; bx < area.x1; bx += kBlock) {
+            int bxEnd = std::min(area.x1, bx + kBlock);
+            for (int y = by; y < byEnd; ++y) {
+                const Row& r = rows[size_t(y - area.y0)];
+                int64_t lo = std::max<int64_t>(r.lo, bx), hi = std::min<int64_t>(r.hi, bxEnd);
+                if (lo >= hi) continue;
+                uint32_t* row = reinterpret_cast<uint32_t*>(ddata + size_t(y) * size_t(dstride));
+                int64_t fx = r.baseX + lo * stepX, fy = r.baseY + lo * stepY;
+                for (int64_t x = lo; x < hi; ++x, fx += stepX, fy += stepY) {
+                    if (tiles && tiles->tile(int(fx >> (kBits + 4)), int(fy >> (kBits + 4))) == Raster::Clear) continue;
+                    uint32_t s =
+                        reinterpret_cast<const uint32_t*>(sdata + size_t(fy >> kBits) * size_t(sstride))[fx >> kBits];
+                    if (rgb) {
+                        row[x] = s | 0xFF000000u;
+                        continue;
+                    }
+                    uint32_t a = s >> 24;
+                    if (a == 0) continue;
+                    row[x] = a == 0xFF ? s : over(s, row[x]);
+                }
+            }
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(dst, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+}
+
+cairo_surface_t* Renderer::scratchFor(size_t k)
+{
+    if (scratch_.size() < ops_.size()) scratch_.resize(ops_.size(), nullptr);
+    if (scratch_[k]) return scratch_[k];
+    const Op& op = ops_[k];
+    int w = op.bounds.x1 - op.bounds.x0, h = op.bounds.y1 - op.bounds.y0;
+    cairo_surface_t* sc = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
+    cairo_t* c = cairo_create(sc);
+    cairo_translate(c, -op.bounds.x0, -op.bounds.y0);
+    Matrix toScratch = translate(-op.bounds.x0, -op.bounds.y0) * op.d;
+    cairo_matrix_t inv = toCairo(toScratch.inverted());
+    cairo_pattern_set_matrix(op.pattern, &inv);
+    cairo_pattern_set_filter(op.pattern, op.filter);
+    cairo_identity_matrix(c);
+    cairo_set_source(c, op.pattern);
+    if (op.paint == Op::Paint::WithAlpha) cairo_paint_with_alpha(c, op.alpha);
+    else cairo_paint(c);
+    cairo_destroy(c);
+    cairo_surface_flush(sc);
+    scratch_[k] = sc;
+    return sc;
+}
+
+void Renderer::drawArea(const PixelBox& box)
+{
+    // Start at the last image that paints the whole area opaquely: nothing below it shows.
+    size_t start = 0;
+    bool covered = false;
+    for (size_t k = 0; k < ops_.size(); ++k) {
+        const Op& op = ops_[k];
+        if (op.kind == Op::Kind::PushClip || op.kind == Op::Kind::PushGroup) {
+            k = op.end; // only images outside clips and groups cover
+            continue;
+        }
+        if (paintsOpaquely(op, box)) {
+            start = k;
+            covered = true;
+        }
+    }
+    replay(box, start, covered);
+}
+
+void Renderer::replay(const PixelBox& box, size_t start, bool covered)
+{
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_rectangle(cr_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    cairo_clip(cr_);
+    if (!covered) {
+        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr_, 0, 0, 0);
+        cairo_paint(cr_);
+    }
+    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    int depth = 0;
+    for (size_t k = start; k < ops_.size(); ++k) {
+        const Op& op = ops_[k];
+        switch (op.kind) {
+        case Op::Kind::Image: {
+            if (!op.bounds.intersects(box)) break;
+            if (depth == 0 && op.turned && op.filter == CAIRO_FILTER_NEAREST && op.paint == Op::Paint::Bounded) {
+                paintTurned(op, box);
+                break;
+            }
+            if (op.needsScratch) {
+                // Drawn once a frame at its own origin and copied from there, so
+                // it comes out the same whatever area is drawn.
+                cairo_surface_t* sc = scratchFor(k);
+                cairo_identity_matrix(cr_);
+                cairo_set_source_surface(cr_, sc, op.bounds.x0, op.bounds.y0);
+                cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+                PixelBox a = op.bounds.clipped(box);
+                cairo_rectangle(cr_, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
+                cairo_fill(cr_);
+                break;
+            }
+            // The covering image replaces what is there: a copy, not a blend.
+            bool copy = covered && k == start;
+            if (copy) cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+            cairo_matrix_t inv = toCairo(op.d.inverted());
+            cairo_pattern_set_matrix(op.pattern, &inv);
+            cairo_pattern_set_filter(op.pattern, op.filter);
+            cairo_identity_matrix(cr_);
+            cairo_set_source(cr_, op.pattern);
+            if (op.paint == Op::Paint::Rectangle) {
+                // Whole pixels: the plainest composite, skipping clear tiles.
+                if (op.raster) {
+                    paintTiles(op, box);
+                } else {
+                    cairo_rectangle(cr_, op.d.tx, op.d.ty, op.w, op.h);
+                    cairo_fill(cr_);
+                }
+            } else if (op.paint == Op::Paint::Bounded) {
+                cairo_paint(cr_); // bounded by the image; a rectangle would fade its edges twice
+            } else {
+                cairo_paint_with_alpha(cr_, op.alpha);
+            }
+            if (copy) cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+            break;
+        }
+        case Op::Kind::Fill:
+            if (!op.bounds.intersects(box)) break;
+            cairo_set_source_rgba(cr_, ((op.argb >> 16) & 0xFF) / 255.0, ((op.argb >> 8) & 0xFF) / 255.0,
+                                  (op.argb & 0xFF) / 255.0, (op.argb >> 24) / 255.0 * op.alpha);
+            cairo_paint(cr_);
+            break;
+        case Op::Kind::PushClip: {
+            if (!op.bounds.intersects(box)) {
+                k = op.end; // skips the span and its closing operation
+                break;
+            }
+            ++depth;
+            cairo_save(cr_);
+            cairo_matrix_t pm = toCairo(op.d);
+            cairo_set_matrix(cr_, &pm);
+            cairo_rectangle(cr_, op.rect.x, op.rect.y, op.rect.w, op.rect.h);
+            cairo_clip(cr_);
+            break;
+        }
+        case Op::Kind::PopClip:
+            --depth;
+            cairo_restore(cr_);
+            break;
+        case Op::Kind::PushGroup: {
+            if (!op.bounds.intersects(box)) {
+                k = op.end;
+                break;
+            }
+            ++depth;
+            // The group's surface always covers the group's whole box, whatever
+            // area is drawn, so its pixels come out as in a whole frame.
+            const PixelBox& g = op.inner;
+            cairo_save(cr_);
+            cairo_reset_clip(cr_);
+            cairo_identity_matrix(cr_);
+            cairo_rectangle(cr_, g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0);
+            cairo_clip(cr_);
+            cairo_push_group(cr_);
+            break;
+        }
+        case Op::Kind::PopGroup: {
+            --depth;
+            // The opening operation holds the group's tint and strength.
+            const Op& g = ops_[op.end];
+            if (!g.tint.none()) {
+                cairo_identity_matrix(cr_);
+                cairo_set_operator(cr_, CAIRO_OPERATOR_ATOP);
+                cairo_set_source_rgb(cr_, ((g.tint.rgb >> 16) & 0xFF) / 255.0, ((g.tint.rgb >> 8) & 0xFF) / 255.0,
+                                     (g.tint.rgb & 0xFF) / 255.0);
+                cairo_paint_with_alpha(cr_, std::min(g.tint.amount, 1.0));
+                cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+            }
+            cairo_pattern_t* group = cairo_pop_group(cr_);
+            cairo_restore(cr_); // back to the clips the group lies in
+            cairo_save(cr_);
+            cairo_identity_matrix(cr_);
+            cairo_set_source(cr_, group);
+            cairo_paint_with_alpha(cr_, g.alpha);
+            cairo_restore(cr_);
+            cairo_pattern_destroy(group);
+            break;
+        }
         }
     }
     cairo_restore(cr_);

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
+#include <vector>
+#include <algorithm>
 
 namespace platform {
 
@@ -40,6 +42,25 @@ private:
     int width_, height_;
 };
 
+// A rectangle of whole device pixels, [x0, x1) x [y0, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
+    bool intersects(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool covers(const PixelBox& o) const { return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
+    PixelBox united(const PixelBox& o) const;
+    PixelBox clipped(const PixelBox& o) const;
+    friend bool operator==(const PixelBox&, const PixelBox&) = default;
+};
+
+// The software renderer. Each render first records the frame as a list of
+// draw operations (composites with their device transforms, clips and groups),
+// then compares it with the list of the last frame drawn into the same target:
+// only the pixels under operations that appeared, vanished, changed or changed
+// order are drawn again, and nothing at all when the stage looks the same. An
+// opaque image covering a redrawn area starts that area's drawing, so what lies
+// below it is neither blended nor cleared.
 class Renderer {
 public:
     explicit Renderer(std::shared_ptr<FontEngine> fonts);
@@ -47,17 +68,29 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Clears the target to black and draws the stage, one design unit being
-    // (scaleX, scaleY) pixels.
-    void render(const Stage& stage, cairo_surface_t* target, double scaleX, double scaleY);
+    // Draws the stage over a black screen into the target, one design unit being
+    // (scaleX, scaleY) pixels. The target must keep what the last render drew
+    // into it (call `invalidate` otherwise). Returns whether any pixel may have
+    // changed; `lastDrawn` lists the areas drawn.
+    bool render(const Stage& stage, cairo_surface_t* target, double scaleX, double scaleY);
+
+    // Whether a render may draw only what changed (on by default); off, every
+    // render draws the whole target.
+    void setPartialRedraw(bool on) { partial_ = on; }
+    // The next render draws the whole target (its pixels were lost or replaced).
+    void invalidate() { valid_ = false; }
+    // The device areas the last render drew (empty when nothing changed).
+    const std::vector<PixelBox>& lastDrawn() const { return drawn_; }
 
     // Number of rasterised arts held.
     size_t cachedArt() const { return rasters_.size(); }
     // Drops every rasterised art (e.g. after the window's scale changed for good).
     void clearCache();
 
-private:
+    struct Op;
     struct Raster;
+
+private:
     struct Key {
         const ArtSource* art;
         double sx, sy;
@@ -68,14 +101,33 @@ private:
     };
 
     const Raster* rasterFor(const std::shared_ptr<const ArtSource>& art);
-    void drawObject(const DisplayObject& o, const Matrix& parent, double alpha, bool crisp, const Matrix* local = nullptr);
-    void drawContent(const DisplayObject& o, const Matrix& parent, const Matrix& m, double alpha, bool crisp);
-    void drawReel(const ReelWindow& w, const Matrix& parent, double alpha, bool crisp);
-    // Composites an image. Pixel-aligned unscaled draws use nearest filtering,
+    // Recording: the scene walk turns the stage into operations.
+    void recordObject(const DisplayObject& o, const Matrix& parent, double alpha, bool crisp,
+                      const Matrix* local = nullptr);
+    void recordContent(const DisplayObject& o, const Matrix& parent, const Matrix& m, double alpha, bool crisp);
+    void recordReel(const ReelWindow& w, const Matrix& parent, double alpha, bool crisp);
+    // An image composite. Pixel-aligned unscaled draws use nearest filtering,
     // others bilinear; `crisp` (a reel without smoothing) is nearest always, and
     // `snap` rounds an unscaled draw to whole pixels.
-    void drawImage(cairo_pattern_t* pattern, int w, int h, const Matrix& toDevice, double alpha, bool crisp,
-                   bool snap = false);
+    void recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void> keepAlive, const Raster* raster, int w,
+                     int h, const Matrix& toDevice, double alpha, bool crisp, bool snap = false);
+    void pushContext(uint64_t h);
+    void popContext();
+    // Playback of the recorded frame inside one device area.
+    // The scratch image of a scaled or turned image of this frame, drawn on first use.
+    cairo_surface_t* scratchFor(size_t k);
+    // Draws one device area anew, from the last image that covers it.
+    void drawArea(const PixelBox& box);
+    // Plays the recorded frame inside one area from operation `start`; `covered`:
+    // that operation paints the whole area opaquely (it is copied, nothing is cleared).
+    void replay(const PixelBox& box, size_t start, bool covered);
+    // Whether an image operation paints every pixel of the area opaquely.
+    bool paintsOpaquely(const Op& op, const PixelBox& box) const;
+    // An unturned whole-pixel image, painted only where its tiles are not clear.
+    void paintTiles(const Op& op, const PixelBox& box);
+    // A turned image with nearest sampling, written straight into the target.
+    void paintTurned(const Op& op, const PixelBox& box);
+    std::vector<PixelBox> changedAreas() const;
     Rect deviceExtent(const DisplayObject& o, const Matrix& parent, const Matrix* local = nullptr) const;
     void prune();
 
@@ -86,7 +138,16 @@ private:
     struct Faded;
     cairo_pattern_t* fadedPattern(cairo_pattern_t* source, double alpha);
     std::unordered_map<cairo_surface_t*, std::unique_ptr<Faded>> faded_;
+
+    std::vector<Op> ops_, previous_;     // this frame's operations and the last drawn frame's
+    std::vector<uint64_t> context_;      // hashes of the enclosing clips and groups
+    std::vector<PixelBox> clipBoxes_;    // device areas of the enclosing clips and groups
+    std::vector<PixelBox> drawn_;
+    std::vector<cairo_surface_t*> scratch_; // by operation, for this frame only
     cairo_t* cr_ = nullptr;
+    cairo_surface_t* lastTarget_ = nullptr;
+    bool partial_ = true;
+    bool valid_ = false;
     double sx_ = 1.0, sy_ = 1.0;
     int targetW_ = 0, targetH_ = 0;
     unsigned frames_ = 0;

@@ -1,0 +1,194 @@
+// Partial redraw: a renderer that draws only what changed must leave exactly the
+// pixels of one that draws every frame whole — on small scenes that move, fade,
+// tint, reorder and hide things, and on the real lobby and machines mid-spin.
+#include "machines/catalogue.hpp"
+#include "engine/reelMachine.hpp"
+#include "shell/Main.hpp"
+
+#include "platform/assets.hpp"
+#include "platform/headless/headless_platform.hpp"
+#include "platform/render/font_engine.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/runtime.hpp"
+#include "platform/store.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::shared_ptr<FontEngine> sharedFonts()
+{
+    static auto engine = std::make_shared<FontEngine>();
+    return engine;
+}
+
+// Two renderers over one stage: one draws what changed into a canvas it keeps,
+// the other draws everything anew; `same` compares their pixels.
+struct TwinRenderers {
+    explicit TwinRenderers(std::shared_ptr<FontEngine> fonts, int w, int h)
+        : partial(fonts), whole(fonts), partialCanvas(w, h), wholeCanvas(w, h)
+    {
+        whole.setPartialRedraw(false);
+    }
+    // Renders both; returns the first differing pixel as a message, or "".
+    std::string renderAndCompare(const Stage& stage, double scale = 1.0)
+    {
+        partial.render(stage, partialCanvas.surface(), scale, scale);
+        whole.render(stage, wholeCanvas.surface(), scale, scale);
+        for (int y = 0; y < wholeCanvas.height(); ++y) {
+            const unsigned char* a = partialCanvas.data() + y * partialCanvas.stride();
+            const unsigned char* b = wholeCanvas.data() + y * wholeCanvas.stride();
+            if (std::memcmp(a, b, size_t(wholeCanvas.width()) * 4) == 0) continue;
+            for (int x = 0; x < wholeCanvas.width(); ++x) {
+                if (partialCanvas.pixel(x, y) != wholeCanvas.pixel(x, y)) {
+                    char buf[128];
+                    std::snprintf(buf, sizeof buf, "pixel %d,%d: partial %08x, whole %08x", x, y,
+                                  partialCanvas.pixel(x, y), wholeCanvas.pixel(x, y));
+                    return buf;
+                }
+            }
+        }
+        return "";
+    }
+    Renderer partial, whole;
+    Canvas partialCanvas, wholeCanvas;
+};
+
+class PartialRedrawScene : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "partial_redraw_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        fs::create_directories(dir_ / "clips");
+        write("back", R"({"name":"back","layers":[{"art":[{"type":"rect","w":200,"h":200,"fill":"#204060"}]}]})");
+        write("square", R"({"name":"square","layers":[{"art":[{"type":"rect","w":30,"h":30,"r":4,"fill":"#ff8000"}]}]})");
+        write("ring", R"({"name":"ring","layers":[{"art":[{"type":"ellipse","cx":0,"cy":0,"r":18,"fill":"#40ff4080","stroke":"#ffffff","strokeWidth":3}]}]})");
+        write("strip", R"({"name":"strip","layers":[{"art":[
+            {"type":"rect","y":0,"w":40,"h":40,"fill":"#ff0000"},{"type":"rect","y":40,"w":40,"h":40,"fill":"#00ff00"},
+            {"type":"rect","y":80,"w":40,"h":40,"fill":"#0000ff"},{"type":"rect","y":120,"w":40,"h":40,"fill":"#ffffff"}]}]})");
+        write("label", R"({"name":"label","layers":[{"name":"t","text":{"w":80,"h":24,"size":16,"align":"center","text":"0"}}]})");
+        lib_ = std::make_unique<AssetLibrary>(dir_, sharedFonts());
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    void write(const std::string& name, const std::string& json) { std::ofstream(dir_ / "clips" / (name + ".json")) << json; }
+
+    fs::path dir_;
+    std::unique_ptr<AssetLibrary> lib_;
+};
+
+TEST_F(PartialRedrawScene, EveryKindOfChangeLeavesTheSamePixels)
+{
+    Stage stage(200, 200);
+    auto back = lib_->create("back");
+    stage.addChild(back);
+    auto a = lib_->create("square"), b = lib_->create("square"), ring = lib_->create("ring");
+    auto group = std::make_shared<Clip>();
+    auto label = lib_->create("label");
+    auto strip = lib_->create("strip");
+    strip->setX(120);
+    auto window = std::make_shared<ReelWindow>(strip, Rect{120, 20, 40, 70.5}, 160.0, 0xFF101010);
+    strip->setDrawnElsewhere(true);
+    stage.addChild(strip);
+    stage.addChild(window);
+    group->addChild(a);
+    group->addChild(b);
+    stage.addChild(group);
+    stage.addChild(ring);
+    stage.addChild(label);
+    auto* text = label->find<TextField>("t");
+    TwinRenderers twins(sharedFonts(), 200, 200);
+
+    for (int frame = 0; frame < 160; ++frame) {
+        double t = frame;
+        a->setPosition(10 + std::fmod(t * 1.7, 120.0), 40 + (frame % 7));
+        b->setPosition(60, 20 + std::fmod(t * 0.9, 100.0));
+        b->setRotation(frame * 11.0);
+        ring->setPosition(100 + 30 * std::sin(t / 9), 100 + 30 * std::cos(t / 7));
+        ring->setScale(0.5 + (frame % 10) / 10.0);
+        if (frame % 13 == 0) group->setAlpha(frame % 2 ? 0.6 : 1.0);
+        if (frame % 17 == 0) group->setTint(0x0000ff, (frame % 3) / 2.0);
+        if (frame % 19 == 0) stage.addChild(frame % 2 ? ring : group); // order changes
+        if (frame % 23 == 0) ring->setVisible(!ring->visible());
+        if (frame % 29 == 0) back->setAlpha(frame % 2 ? 0.8 : 1.0);
+        strip->setY(20 - std::fmod(t * 6.25, 160.0));
+        text->setText(std::to_string(frame * 37));
+        std::string diff = twins.renderAndCompare(stage);
+        ASSERT_EQ(diff, "") << "frame " << frame;
+    }
+    // A still frame draws nothing.
+    twins.renderAndCompare(stage);
+    EXPECT_TRUE(twins.partial.lastDrawn().empty());
+    EXPECT_FALSE(twins.partial.render(stage, twins.partialCanvas.surface(), 1.0, 1.0));
+}
+
+TEST_F(PartialRedrawScene, InvalidateAndANewScaleDrawEverything)
+{
+    Stage stage(200, 200);
+    auto s = lib_->create("square");
+    stage.addChild(s);
+    Renderer r(sharedFonts());
+    Canvas canvas(400, 400);
+    EXPECT_TRUE(r.render(stage, canvas.surface(), 2.0, 2.0));
+    EXPECT_FALSE(r.render(stage, canvas.surface(), 2.0, 2.0));
+    r.invalidate();
+    EXPECT_TRUE(r.render(stage, canvas.surface(), 2.0, 2.0));
+    ASSERT_EQ(r.lastDrawn().size(), 1u);
+    EXPECT_EQ(r.lastDrawn()[0], (PixelBox{0, 0, 400, 400}));
+    s->setX(5);
+    EXPECT_TRUE(r.render(stage, canvas.surface(), 2.0, 2.0));
+    ASSERT_FALSE(r.lastDrawn().empty());
+    EXPECT_LT(r.lastDrawn()[0].area(), 400L * 400L / 4);
+}
+
+// The real game: the lobby for a while, then every machine through a spin.
+TEST(PartialRedrawGame, LobbyAndMachinesMidSpinMatchWholeFrames)
+{
+    HeadlessPlatform::Options o;
+    o.assetDir = QUENMARA_ASSET_DIR;
+    o.dataDir = fs::temp_directory_path() / ("partial-redraw-game-" + std::to_string(::getpid()));
+    fs::remove_all(o.dataDir);
+    {
+        HeadlessPlatform hp(o);
+        hp.log().setEcho(false);
+        auto game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
+        machines::registerMachines(*game);
+        game->playerProfile.set("levelNumber", StoreValue::number(125));
+        hp.runtime().stage().addChild(game);
+        TwinRenderers twins(hp.fonts(), 480, 800);
+        auto run = [&](int frames, const std::string& where) {
+            for (int i = 0; i < frames; ++i) {
+                hp.frames(1);
+                std::string diff = twins.renderAndCompare(hp.runtime().stage());
+                ASSERT_EQ(diff, "") << where << ", frame " << i;
+            }
+        };
+        run(5 * Runtime::kFramesPerSecond, "lobby");
+        for (const auto& name : machines::machineNames()) {
+            if (!hp.assets()->has(name)) continue;
+            game->openMachine(name);
+            hp.frames(4 * Runtime::kFramesPerSecond); // past the splash cover
+            twins.renderAndCompare(hp.runtime().stage());
+            auto* machine = dynamic_cast<engine::reelMachine*>(game->findChild(name));
+            ASSERT_NE(machine, nullptr) << name;
+            game->balanceMoney = 100000;
+            machine->spin();
+            run(150, name);
+            game->openLobby(machine, false);
+            hp.frames(Runtime::kFramesPerSecond);
+        }
+        hp.runtime().stage().removeChild(game.get());
+    }
+    fs::remove_all(o.dataDir);
+}
+
+} // namespace
