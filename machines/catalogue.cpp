@@ -13,6 +13,9 @@
 #include "machines/threecoin/game2.hpp"
 #include "machines/threecoin/game6.hpp"
 #include "machines/threecoin/game7.hpp"
+#include "machines/wildmult/game14.hpp"
+#include "machines/wildmult/game16.hpp"
+#include "machines/wildmult/game8.hpp"
 
 namespace machines {
 
@@ -37,8 +40,10 @@ const std::vector<CatalogueEntry>& catalogue()
          &maker<threecoin::game17>},
         {"game2", "tenXMachineBtn", "openGameTwo", "lockedOrUnlocked2", 20, &threecoin::game2::definition,
          &maker<threecoin::game2>},
-        {"game16", "diamond7sMachineBtn", "openGameSixteen", "lockedOrUnlocked15", 25},
-        {"game8", "twentyXMachineBtn", "openGameEight", "lockedOrUnlocked9", 30},
+        {"game16", "diamond7sMachineBtn", "openGameSixteen", "lockedOrUnlocked15", 25, &wildmult::game16::definition,
+         &maker<wildmult::game16>},
+        {"game8", "twentyXMachineBtn", "openGameEight", "lockedOrUnlocked9", 30, &wildmult::game8::definition,
+         &maker<wildmult::game8>},
         {"game20", "pinkDiamondMachineBtn", "openGameTwenty", "lockedOrUnlocked1", 35, &classic::game20::definition,
          &maker<classic::game20>},
         {"game9", "twoXThreeXFourXFiveXMachineBtn", "openGameNine", "lockedOrUnlocked16", 40},
@@ -54,7 +59,8 @@ const std::vector<CatalogueEntry>& catalogue()
         {"game19", "wildRoseMachineBtn", "openGameNineteen", "lockedOrUnlocked18", 100, &classic::game19::definition,
          &maker<classic::game19>},
         {"game4", "flaming7MachineBtn", "openGameFour", "lockedOrUnlocked4", 110},
-        {"game14", "fiftyXMachineBtn", "openGameFourteen", "lockedOrUnlocked14", 120},
+        {"game14", "fiftyXMachineBtn", "openGameFourteen", "lockedOrUnlocked14", 120, &wildmult::game14::definition,
+         &maker<wildmult::game14>},
         {"game22", "closeSevenXMachineBtn", "openGameTwentyTwo", "lockedOrUnlocked22", 125,
          &classic::game22::definition, &maker<classic::game22>},
     };

@@ -23,48 +23,27 @@ double valueAt(const engine::StripMap& map, int halfCells)
 {
     return map.apply(halfCells / 2.0);
 }
-
-// Forced stops rolled once per spin: with the forcing chance every listed reel
-// leaves its landing for an entry of the stop list (or the half-stop before
-// it), whatever it landed on; the reels are forced together and draw apart.
-void applyForcedStops(const Chain& ch, const engine::ForcedStops& f, std::vector<double>& pi,
-                      std::vector<double>& scratch)
-{
-    const int n = ch.n;
-    const double pf = f.forceBelow / 10.0;
-    const double half = f.halfBelow / 10.0;
-    std::vector<double> place(static_cast<size_t>(n), 0.0);
-    for (double e : f.stopList) {
-        double share = 1.0 / double(f.stopList.size());
-        place[static_cast<size_t>(ch.wrap(static_cast<int>(std::lround(2.0 * e))))] += share * (1.0 - half);
-        place[static_cast<size_t>(ch.wrap(static_cast<int>(std::lround(2.0 * e)) - 1))] += share * half;
-    }
-    std::vector<double> forced(pi.size());
-    for (size_t i = 0; i < pi.size(); ++i) forced[i] = pi[i] * pf;
-    for (int reel : f.reels) {
-        int axis = reel - 1;
-        std::fill(scratch.begin(), scratch.end(), 0.0);
-        for (int a = 0; a < n; ++a) {
-            for (int b = 0; b < n; ++b) {
-                for (int c = 0; c < n; ++c) {
-                    double p = forced[static_cast<size_t>(ch.idx(a, b, c))];
-                    if (p == 0.0) continue;
-                    for (int s = 0; s < n; ++s) {
-                        if (place[static_cast<size_t>(s)] == 0.0) continue;
-                        int i = axis == 0 ? ch.idx(s, b, c) : axis == 1 ? ch.idx(a, s, c) : ch.idx(a, b, s);
-                        scratch[static_cast<size_t>(i)] += p * place[static_cast<size_t>(s)];
-                    }
-                }
-            }
-        }
-        forced.swap(scratch);
-    }
-    for (size_t i = 0; i < pi.size(); ++i) pi[i] = pi[i] * (1.0 - pf) + forced[i];
-}
 } // namespace
+
+ChainRules chainRulesOf(const engine::machineDefinition& def)
+{
+    ChainRules r;
+    r.outcomeOnStopPosition = def.suspense.target == engine::SuspenseTarget::ReelTwoPosition;
+    if (def.forcedStops && def.forcedStops->roll == engine::ForcedStops::Roll::PerSpin) {
+        const auto& f = *def.forcedStops;
+        r.forcedChance = f.forceBelow / 10.0;
+        r.forcedHalfChance = f.halfBelow / 10.0;
+        for (int reel : f.reels) {
+            if (reel >= 1 && reel <= 3) r.forcedReels[static_cast<size_t>(reel - 1)] = true;
+        }
+        for (double e : f.stopList) r.forcedStops.push_back(static_cast<int>(e));
+    }
+    return r;
+}
 
 ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments, int64_t bet)
 {
+    const ChainRules rules = chainRulesOf(def);
     const int m = def.geometry.maxSegments;
     // The bet the return is counted at: the one asked for, else the entry bet.
     const int64_t atBet = bet > 0 ? bet : def.betControl == engine::BetControl::ThreeCoin ? 3 : 50;
@@ -76,9 +55,6 @@ ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf
     const double pOnto = (100.0 - def.suspense.high) / 100.0;
     const double pHalf = (def.suspense.high - def.suspense.low) / 100.0;
     const double pLanded = def.suspense.low / 100.0;
-    const bool ontoPosition = def.suspense.target == engine::SuspenseTarget::ReelTwoPosition;
-    const engine::ForcedStops* forced =
-        def.forcedStops && def.forcedStops->roll == engine::ForcedStops::Roll::PerSpin ? &*def.forcedStops : nullptr;
 
     // One reel's landing kernel: from a half-cell index to (index, chance).
     auto kernel = [&](int reel) {
@@ -135,7 +111,47 @@ ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf
             }
             pi.swap(next);
         }
-        if (forced) applyForcedStops(ch, *forced, pi, next);
+        // Forced stops replace the landings of their reels, all in the same spins.
+        if (rules.forcedChance > 0.0 && !rules.forcedStops.empty()) {
+            std::vector<std::pair<int, double>> forced;
+            const double each = 1.0 / static_cast<double>(rules.forcedStops.size());
+            for (int e : rules.forcedStops) {
+                forced.push_back({ch.wrap(2 * e), each * (1.0 - rules.forcedHalfChance)});
+                forced.push_back({ch.wrap(2 * e - 1), each * rules.forcedHalfChance});
+            }
+            next.assign(pi.size(), 0.0);
+            for (int a = 0; a < n; ++a) {
+                for (int b = 0; b < n; ++b) {
+                    for (int c = 0; c < n; ++c) {
+                        double p = pi[ch.idx(a, b, c)];
+                        if (p == 0.0) continue;
+                        next[ch.idx(a, b, c)] += p * (1.0 - rules.forcedChance);
+                        std::vector<int> as{a}, bs{b}, cs{c};
+                        std::vector<double> pa{1.0}, pb{1.0}, pc{1.0};
+                        auto spread = [&](int reel, std::vector<int>& to, std::vector<double>& q) {
+                            if (!rules.forcedReels[static_cast<size_t>(reel)]) return;
+                            to.clear();
+                            q.clear();
+                            for (auto [s, w] : forced) {
+                                to.push_back(s);
+                                q.push_back(w);
+                            }
+                        };
+                        spread(0, as, pa);
+                        spread(1, bs, pb);
+                        spread(2, cs, pc);
+                        for (size_t i = 0; i < as.size(); ++i) {
+                            for (size_t j = 0; j < bs.size(); ++j) {
+                                for (size_t k = 0; k < cs.size(); ++k) {
+                                    next[ch.idx(as[i], bs[j], cs[k])] += p * rules.forcedChance * pa[i] * pb[j] * pc[k];
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            pi.swap(next);
+        }
         // The suspense spin and its outcome.
         std::fill(next.begin(), next.end(), 0.0);
         for (int a = 0; a < n; ++a) {
@@ -148,9 +164,9 @@ ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf
                         next[ch.idx(a, b, c)] += p;
                         continue;
                     }
-                    // Onto reel 2's stop position, or onto the position numbered like its
-                    // symbol (a symbol number that is also a stop position showing it).
-                    int onto = ontoPosition ? b : ch.wrap(static_cast<int>(std::lround(2.0 * v2[b])));
+                    // Reel 2 holds its stop position, or a symbol number that is
+                    // also a stop position of reel 3.
+                    int onto = rules.outcomeOnStopPosition ? b : ch.wrap(static_cast<int>(std::lround(2.0 * v2[b])));
                     next[ch.idx(a, b, onto)] += p * pOnto;
                     next[ch.idx(a, b, ch.wrap(onto - 1))] += p * pHalf;
                     next[ch.idx(a, b, ch.wrap(c - suspenseHalves))] += p * pLanded;

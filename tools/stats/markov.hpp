@@ -11,6 +11,7 @@
 // suspense outcome onto reel 2's stop position extend the chain.
 #include "engine/machine_definition.hpp"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -39,13 +40,28 @@ struct LinePayments {
 };
 using PaymentsOf = std::function<LinePayments(const engine::PayResult&)>;
 
+// The reel-side rules that move the chain beyond the engine's landings.
+struct ChainRules {
+    // Forced stops: in `chance` of the spins every reel in `reels` is placed
+    // on an entry of `stops` (each as likely), or half a cell before it with
+    // `halfChance`, in place of its landing.
+    double forcedChance = 0.0;
+    std::array<bool, 3> forcedReels{false, false, false};
+    std::vector<int> forcedStops;
+    double forcedHalfChance = 0.0;
+    // (Only the per-spin roll is modelled.)
+    // The suspense outcome places reel 3 on reel 2's stop position (the strip
+    // map applies only at the evaluation) rather than on its symbol number.
+    bool outcomeOnStopPosition = false;
+};
+// The rules a definition brings.
+ChainRules chainRulesOf(const engine::machineDefinition& def);
+
 // Requires the engine's reading on the exact grid and, where the suspense
-// outcome places reel 3 by reel 2's symbol number, strip maps that put symbol
-// n at stop position n. Forced stops rolled once per spin are part of the
-// chain (the listed reels replaced together, with the forcing chance, by the
-// stop list's placements), and so is an outcome onto reel 2's stop position.
-// The return counts each line's credits at `bet` (0: the machine's entry
-// bet), flat prizes included, in bets.
+// outcome places reel 3 by symbol number, strip maps that put each symbol the
+// trigger admits on reel 2 at the stop position of its own number on reel 3.
+// The return counts each line's credits at `bet` (0: the machine's entry bet),
+// flat prizes included, in bets.
 ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments = {}, int64_t bet = 0);
 
 } // namespace stats
