@@ -115,9 +115,13 @@ void reelMachine::shakeFinished(DisplayObject& strip)
 void reelMachine::evaluate()
 {
     if (def_.stripMapMoment == StripMapMoment::Evaluation) applyStripMap();
-    showWinClips();
+    // A machine that has left (a deferred evaluation after the back key) pays
+    // its spin without touching its screen.
+    if (!left_) showWinClips();
     int64_t spinWin = applyPayTable();
-    for (auto& b : blurStrip_) b->setAlpha(0.0);
+    if (!left_) {
+        for (auto& b : blurStrip_) b->setAlpha(0.0);
+    }
     evaluationTail(spinWin);
 }
 

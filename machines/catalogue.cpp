@@ -7,6 +7,7 @@
 #include "machines/classic/game22.hpp"
 #include "machines/classic/game3.hpp"
 #include "machines/classic/game5.hpp"
+#include "machines/fiveline/machines.hpp"
 
 #include "machines/threecoin/game13.hpp"
 #include "machines/threecoin/game17.hpp"
@@ -16,6 +17,9 @@
 #include "machines/wildmult/game14.hpp"
 #include "machines/wildmult/game16.hpp"
 #include "machines/wildmult/game8.hpp"
+#include "machines/nudge/game10.hpp"
+#include "machines/nudge/game11.hpp"
+#include "machines/nudge/game9.hpp"
 
 namespace machines {
 
@@ -31,7 +35,8 @@ const std::vector<CatalogueEntry>& catalogue()
     static const std::vector<CatalogueEntry> rows{
         {"game13", "twelveXDeluxeMachineBtn", "openGameThirteen", "lockedOrUnlocked13", 0, &threecoin::game13::definition,
          &maker<threecoin::game13>},
-        {"game10", "double50XMachineBtn", "openGameTen", "lockedOrUnlocked10", 0},
+        {"game10", "double50XMachineBtn", "openGameTen", "lockedOrUnlocked10", 0, &nudge::game10::definition,
+         &maker<nudge::game10>},
         {"game6", "doubleDiamondMachineBtn", "openGameSix", "lockedOrUnlocked8", 5, &threecoin::game6::definition,
          &maker<threecoin::game6>},
         {"game7", "hundredXMachineBtn", "openGameSeven", "lockedOrUnlocked7", 10, &threecoin::game7::definition,
@@ -46,10 +51,14 @@ const std::vector<CatalogueEntry>& catalogue()
          &maker<wildmult::game8>},
         {"game20", "pinkDiamondMachineBtn", "openGameTwenty", "lockedOrUnlocked1", 35, &classic::game20::definition,
          &maker<classic::game20>},
-        {"game9", "twoXThreeXFourXFiveXMachineBtn", "openGameNine", "lockedOrUnlocked16", 40},
-        {"game15", "twentyFiveCrazyMachineBtn", "openGameFifteen", "lockedOrUnlocked17", 50},
-        {"game11", "zeusMachineBtn", "openGameEleven", "lockedOrUnlocked11", 60},
-        {"game21", "twentyfiveX5LineMachineBtn", "openGameTwentyOne", "lockedOrUnlocked21", 70},
+        {"game9", "twoXThreeXFourXFiveXMachineBtn", "openGameNine", "lockedOrUnlocked16", 40, &nudge::game9::definition,
+         &maker<nudge::game9>},
+        {"game15", "twentyFiveCrazyMachineBtn", "openGameFifteen", "lockedOrUnlocked17", 50, &fiveline::game15::definition,
+         &maker<fiveline::game15>},
+        {"game11", "zeusMachineBtn", "openGameEleven", "lockedOrUnlocked11", 60, &nudge::game11::definition,
+         &maker<nudge::game11>},
+        {"game21", "twentyfiveX5LineMachineBtn", "openGameTwentyOne", "lockedOrUnlocked21", 70,
+         &fiveline::game21::definition, &maker<fiveline::game21>},
         {"game1", "fiveXMachineBtn", "openGameOne", "lockedOrUnlocked6", 75, &engine::game1::definition,
          &maker<engine::game1>},
         {"game5", "gladiatorMachineBtn", "openGameFive", "lockedOrUnlocked5", 80, &classic::game5::definition,
@@ -58,7 +67,8 @@ const std::vector<CatalogueEntry>& catalogue()
          &maker<classic::game3>},
         {"game19", "wildRoseMachineBtn", "openGameNineteen", "lockedOrUnlocked18", 100, &classic::game19::definition,
          &maker<classic::game19>},
-        {"game4", "flaming7MachineBtn", "openGameFour", "lockedOrUnlocked4", 110},
+        {"game4", "flaming7MachineBtn", "openGameFour", "lockedOrUnlocked4", 110, &fiveline::game4::definition,
+         &maker<fiveline::game4>},
         {"game14", "fiftyXMachineBtn", "openGameFourteen", "lockedOrUnlocked14", 120, &wildmult::game14::definition,
          &maker<wildmult::game14>},
         {"game22", "closeSevenXMachineBtn", "openGameTwentyTwo", "lockedOrUnlocked22", 125,

@@ -28,7 +28,8 @@ TEST_P(ThreeCoinStats, SeededPlayAgreesWithTheChain)
 {
     const auto c = GetParam();
     const int64_t spins = 4000;
-    stats::Simulator sim(c.machine, 11, QUENMARA_ASSET_DIR, c.bet);
+    stats::Simulator sim(c.machine, 11, QUENMARA_ASSET_DIR);
+    ASSERT_TRUE(sim.chooseBet(c.bet));
     ASSERT_EQ(sim.bet(), c.bet);
     sim.run(spins);
     const auto& t = sim.totals();

@@ -2,6 +2,8 @@
 // return to player, the hit frequency and the share of suspense spins; for a
 // machine on the engine's own reels also the exact figures of the Markov chain
 // over stop positions, so the two can be compared.
+#include "tools/stats/fiveline_exact.hpp"
+#include "tools/stats/family_rules.hpp"
 #include "tools/stats/markov.hpp"
 #include "tools/stats/simulate.hpp"
 
@@ -38,8 +40,7 @@ int usage(int status)
 {
     std::fprintf(status ? stderr : stdout,
                  "usage: quenmara-stats [--machine NAME] [--spins N] [--seed S] [--bet B] [--assets DIR] [--no-exact]\n"
-                 "  plays N seeded spins (default 100000 of game1, seed 1, at the entry bet or the bet B\n"
-                 "  that Bet Plus reaches) and prints the figures\n");
+                 "  plays N seeded spins (default 100000 of game1, seed 1, at the entry bet) and prints the figures\n");
     return status;
 }
 } // namespace
@@ -76,7 +77,11 @@ int main(int argc, char** argv)
     if (spins <= 0) return usage(2);
 
     try {
-        stats::Simulator sim(machine, seed, assets, bet);
+        stats::Simulator sim(machine, seed, assets);
+        if (bet > 0 && !sim.chooseBet(bet)) {
+            std::fprintf(stderr, "quenmara-stats: %s has no bet %lld\n", machine.c_str(), bet);
+            return 2;
+        }
         auto t0 = std::chrono::steady_clock::now();
         sim.run(spins);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -90,13 +95,38 @@ int main(int argc, char** argv)
                         static_cast<long long>(t.flatHits), static_cast<long long>(t.flatPaid),
                         100.0 * t.returnWithoutFlat());
         }
-        std::printf("  paid %lld of %lld bet; off-grid readings %lld\n", static_cast<long long>(t.totalPaid),
-                    static_cast<long long>(t.totalBet), static_cast<long long>(t.offGrid));
+        std::printf("  paid %lld of %lld bet; off-grid readings %lld, symbols read as none %lld, gaps off the strip "
+                    "%lld\n",
+                    static_cast<long long>(t.totalPaid), static_cast<long long>(t.totalBet),
+                    static_cast<long long>(t.offGrid), static_cast<long long>(t.symbolReadAsNone),
+                    static_cast<long long>(t.offStrip));
         std::printf("  %.0f spins per second (%.1f frames a spin)\n", double(t.spins) / seconds,
                     double(t.frames) / double(t.spins));
-        if (exact) {
+        if (t.forcedSpins > 0) {
+            std::printf("  forced spins %.4f%% (their reels on half-stops %.4f%%); stops not where the strip rests %lld\n",
+                        100.0 * t.forcedShare(), 100.0 * t.forcedHalfShare(), static_cast<long long>(t.misread));
+        }
+        auto fiveLine = exact ? stats::fiveLineExactOf(machine) : std::nullopt;
+        if (fiveLine) {
+            const auto& e = *fiveLine;
+            std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, forced spins %.4f%%\n",
+                        100.0 * e.returnToPlayer, 100.0 * e.hitFrequency, 100.0 * e.forcedShare);
+            double sigma = std::sqrt(e.payoutVariance / double(t.spins));
+            std::printf("  (Markov chain over stop positions with the forced stops, five lines; one standard\n"
+                        "   error of the simulated return at this many spins: %.2f%%)\n", 100.0 * sigma);
+        } else if (exact) {
             auto def = machines::definitionOf(machine);
-            if (def) {
+            auto staged = def ? stats::stagedRulesFor(machine, sim.bet()) : std::nullopt;
+            if (staged) {
+                auto e = stats::stagedFigures(*def, *staged);
+                std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
+                            100.0 * e.returnToPlayer, 100.0 * e.hitFrequency, 100.0 * e.suspenseShare);
+                if (e.heldShare > 0) std::printf("  exact:     reel 3 held on %.4f%% of spins\n", 100.0 * e.heldShare);
+                double sigma = std::sqrt(e.payoutVariance / double(t.spins));
+                std::printf("  (Markov chain over stop positions after placements and nudges, %d iterations;\n"
+                            "   one standard error of the simulated return at this many spins: %.2f%%)\n",
+                            e.iterations, 100.0 * sigma);
+            } else if (def) {
                 // A flat prize makes the return depend on the bet: the figure is for the bet played.
                 auto e = stats::exactFigures(*def, paymentsFor(machine), sim.bet());
                 std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",

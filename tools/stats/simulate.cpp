@@ -6,8 +6,8 @@
 
 #include "platform/headless/headless_platform.hpp"
 
+#include <cmath>
 #include <stdexcept>
-#include <string>
 
 namespace stats {
 
@@ -17,7 +17,7 @@ constexpr int64_t kBankroll = int64_t{1} << 50;
 constexpr int kMaxFramesPerSpin = 100000;
 } // namespace
 
-Simulator::Simulator(const std::string& machine, uint64_t seed, const std::filesystem::path& assetDir, int64_t bet)
+Simulator::Simulator(const std::string& machine, uint64_t seed, const std::filesystem::path& assetDir)
 {
     platform::HeadlessPlatform::Options o;
     o.assetDir = assetDir;
@@ -34,10 +34,6 @@ Simulator::Simulator(const std::string& machine, uint64_t seed, const std::files
     if (!machine_) throw std::runtime_error("no machine called " + machine);
     // The screen is never placed: it is entered by hand and plays off stage.
     machine_->meOnStageNow();
-    for (int taps = 0; bet > 0 && machine_->betMoney != bet && taps < 20; ++taps) machine_->changeTheBet("betPlus");
-    if (bet > 0 && machine_->betMoney != bet) {
-        throw std::runtime_error("Bet Plus does not reach a bet of " + std::to_string(bet) + " on " + machine);
-    }
 }
 
 Simulator::~Simulator()
@@ -53,7 +49,7 @@ void Simulator::spinOnce()
     host_->balance = kBankroll;
     int64_t before = host_->balance;
     m.spin();
-    // The bet stays where it was set, so the bet taken is betMoney.
+    // The bet ladder stays at its entry rung, so the bet taken is betMoney.
     int frames = 0;
     while (m.phase() == Phase::Spinning && frames < kMaxFramesPerSpin) {
         platform_->frames(1);
@@ -65,7 +61,33 @@ void Simulator::spinOnce()
     for (double v : {m.numOne, m.numTwo, m.numThree}) {
         if (!engine::onHalfGrid(v)) ++totals_.offGrid;
     }
+    // Each reel as it rests: a reel showing a symbol is read as that symbol; a
+    // gap keeps its stop position, on the strip.
+    const auto& g = m.definition().geometry;
+    for (int k = 1; k <= 3; ++k) {
+        double p = std::fmod((g.anchor - m.reelStrip(k)->y()) / g.cellHeight, double(g.maxSegments));
+        if (p < 0) p += g.maxSegments;
+        p = std::round(2.0 * p) / 2.0;
+        if (p >= g.maxSegments) p -= g.maxSegments;
+        double v = m.reelValue(k);
+        if (engine::isWhole(p)) {
+            auto symbol = m.definition().stripMaps[static_cast<size_t>(k - 1)].symbolAt(p);
+            if (m.definition().stripMapMoment != engine::StripMapMoment::Never && symbol && v != *symbol) {
+                ++totals_.symbolReadAsNone;
+            }
+        } else if (!(v >= 0 && v < g.maxSegments)) {
+            ++totals_.offStrip;
+        }
+    }
     bool suspense = m.thirdSpin;
+    const auto& def = m.definition();
+    if (def.forcedStops && def.forcedStops->roll == engine::ForcedStops::Roll::PerSpin && !m.winSomething) {
+        ++totals_.forcedSpins;
+        for (int k : def.forcedStops->reels) {
+            ++totals_.forcedReels;
+            if (!engine::isWhole(m.stopPosition(k))) ++totals_.forcedHalfStops;
+        }
+    }
     while (m.phase() != Phase::Idle && frames < kMaxFramesPerSpin) {
         if (m.phase() == Phase::CountingUp) m.stopCount();
         platform_->frames(1);
@@ -74,6 +96,10 @@ void Simulator::spinOnce()
     // The empty count-up of a losing spin ends on the next frame.
     platform_->frames(1);
     ++frames;
+
+    for (int k = 1; k <= 3; ++k) {
+        if (restingPosition(k) != m.stopPosition(k)) ++totals_.misread;
+    }
 
     // A feature may pay the spin again after its count-up: the whole cycle's pay
     // is what reached the balance.
@@ -90,7 +116,28 @@ void Simulator::spinOnce()
     totals_.frames += frames;
 }
 
+double Simulator::restingPosition(int k) const
+{
+    // A settled strip rests at anchor - p * cell height, modulo the strip length;
+    // counted in hundredths of a unit so the place itself carries no noise.
+    const auto& g = machine_->definition().geometry;
+    const int64_t cell = std::llround(g.cellHeight * 100.0);
+    const int64_t length = cell * g.maxSegments;
+    int64_t r = std::llround(g.anchor * 100.0) - std::llround(machine_->reelStrip(k)->y() * 100.0);
+    r %= length;
+    if (r < 0) r += length;
+    // In half cells when it is on the half grid; else a value no stop equals.
+    if ((2 * r) % cell != 0) return -1.0;
+    return static_cast<double>(2 * r / cell) / 2.0;
+}
+
 int64_t Simulator::bet() const { return machine_->betMoney; }
+
+bool Simulator::chooseBet(int64_t bet)
+{
+    for (int i = 0; i < 16 && machine_->betMoney != bet; ++i) machine_->changeTheBet("betPlus");
+    return machine_->betMoney == bet;
+}
 
 void Simulator::run(int64_t spins)
 {
@@ -101,5 +148,6 @@ void Simulator::run(int64_t spins)
 
 namespace stats {
 
+int64_t Simulator::entryBet() const { return machine_->betMoney; }
 
 } // namespace stats

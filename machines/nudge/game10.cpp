@@ -1,0 +1,168 @@
+#include "machines/nudge/game10.hpp"
+
+#include "machines/nudge/blink_presentation.hpp"
+#include "machines/nudge/nudge_rules.hpp"
+#include "machines/nudge/pay_rules.hpp"
+
+#include "platform/runtime.hpp"
+
+namespace nudge {
+
+using namespace engine;
+
+game10::game10(platform::Runtime& rt, std::unique_ptr<machineHost> host)
+    : reelMachine(rt, std::move(host), definition())
+{
+}
+
+void game10::meOnStageNow()
+{
+    reelMachine::meOnStageNow();
+    // The three-coin controls' parts: the win box takes no taps, the double-win readouts wait hidden.
+    if (auto* box = findChild("winBoxAnim")) {
+        box->setMouseEnabled(false);
+        if (auto* c = dynamic_cast<platform::Container*>(box)) c->setMouseChildren(false);
+    }
+    for (const char* name : {"timerDisp", "watchDisableBtn"}) {
+        if (auto* o = findChild(name)) o->setVisible(false);
+    }
+}
+
+void game10::removeCongo()
+{
+    // Closing the mini game's result counts as a spin here.
+    reelMachine::removeCongo();
+    if (prntMain) prntMain->totalSpins() += 1;
+}
+
+bool game10::reelSettled(int reel)
+{
+    if (reel != 3) return true;
+    nudge_.run(rt_, strip_, def_.geometry.cellHeight, {&numOne, &numTwo, &numThree}, [this] { evaluate(); },
+               weak_from_this());
+    return false;
+}
+
+void game10::spinPaid(int64_t)
+{
+    if (auto* box = find<platform::Clip>("winBoxAnim")) box->gotoAndPlay(2);
+}
+
+void game10::beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
+                         double overlayLevel)
+{
+    if (hasLeft()) return;
+    BlinkParts parts;
+    for (size_t i = 0; i < 3; ++i) {
+        parts.windows[i] = window_[i];
+        parts.blurStrips[i] = blurStrip_[i];
+        parts.winClips[i] = animation_[i];
+        parts.glazes[i] = glaze_[i];
+    }
+    parts.lightBulb = lightBulb_;
+    BlinkOptions options;
+    options.overlays = false;
+    options.bulbFromRatio = 40.0;
+    BlinkState state{{oneShouldAnimate, twoShouldAnimate, threeShouldAnimate}, &totalBeeps, lightBulbNumber,
+                     winRatio_};
+    blinkStep(rt_, parts, options, state, reel, overlayLevel,
+              [=, this] { beepSymbols(reel, xGrown, xRest, restScale, grownScale, overlayLevel); }, keep());
+}
+
+StripMap game10::stripMap() { return StripMap({0, 1, 2, 3, 1, 3, 1, 7, 2, 2, 3, 3, 12}); }
+
+bool game10::suspenseTrigger(double a, double b)
+{
+    return isWhole(a) && isWhole(b) && isAny(a, {0, 7}) && isAny(b, {0, 7});
+}
+
+TintTable game10::tints() { return TintTable{{{10.0, 7.0, 0x0FF00000u}, {10.0, 4.0, 0x33CCFFu}}}; }
+
+PayTable game10::payTable()
+{
+    auto three = [](int s, double times, int bulb) {
+        return rule("three " + std::to_string(s), [s](const ReelLine& l) { return l.count(s) == 3; }, times, bulb);
+    };
+    auto twoZerosAnd = [](int x, double times, int bulb) {
+        return rule("0-0-" + std::to_string(x), [x](const ReelLine& l) {
+            auto o = l.others(0);
+            return is(is(o[0], 0) ? o[1] : o[0], x);
+        }, times, bulb);
+    };
+    auto oneZero = [](std::string name, auto test, double times, int bulb,
+                      std::function<Highlight(const ReelLine&)> h = nullptr) {
+        return rule(std::move(name), [test](const ReelLine& l) {
+            auto o = l.others(0);
+            return test(o[0], o[1]);
+        }, times, bulb, std::move(h));
+    };
+    auto both = [](int s) { return [s](double y, double z) { return is(y, s) && is(z, s); }; };
+
+    std::vector<PayGroup> groups;
+    groups.push_back({"three alike",
+                      [](const ReelLine& l) { return l.v[0] == l.v[1] && l.v[1] == l.v[2]; },
+                      {engine::flatAt(three(0, 1500, 2), {{3, kFlatTopPrize}}), three(7, 120, 4), three(1, 40, 4), three(2, 25, 3), three(3, 10, 3),
+                       three(12, 5, 3)}});
+    groups.push_back({"two 0s",
+                      [](const ReelLine& l) { return l.count(0) == 2; },
+                      {twoZerosAnd(7, 480, 1), twoZerosAnd(1, 160, 3), twoZerosAnd(2, 100, 7),
+                       twoZerosAnd(3, 40, 8), twoZerosAnd(12, 20, 8)}});
+    groups.push_back({"one 0",
+                      [](const ReelLine& l) { return l.count(0) == 1; },
+                      {oneZero("0 + 7 7", both(7), 240, 1), oneZero("0 + 1 1", both(1), 80, 5),
+                       oneZero("0 + 2 2", both(2), 50, 7), oneZero("0 + 3 3", both(3), 20, 8),
+                       oneZero("0 + 12 12", both(12), 10, 8),
+                       oneZero("0 + a 12", [](double y, double z) { return is(y, 12) || is(z, 12); }, 6, 1,
+                               only({0, 12})),
+                       oneZero("0 + mixed", mixedLow, 12, 3)}});
+    groups.push_back({"no 0",
+                      [](const ReelLine& l) { return l.count(0) == 0; },
+                      {rule("mixed", [](const ReelLine& l) { return l.allIn({1, 2, 3}); }, 3, 3),
+                       rule("two 12s", [](const ReelLine& l) { return l.count(12) == 2; }, 3, 8, only({12})),
+                       rule("one 12", [](const ReelLine& l) { return l.count(12) == 1; }, 1, 1, only({12}))}});
+    return PayTable(std::move(groups));
+}
+
+machineDefinition game10::definition()
+{
+    machineDefinition d;
+    d.className = "game10";
+    d.screen = "game10";
+    d.geometry = {13, 196.0, 345.0};
+    StripMap map = stripMap();
+    d.stripMaps = {map, map, map};
+    d.stripMapMoment = StripMapMoment::Evaluation;
+    d.winClipLabels = WinClipLabels::StopPosition;
+    d.labelRemap[0] = {{10, 5}};
+    d.labelRemap[1] = {{10, 5}};
+    d.snap = SnapVariant::NearestHalf;
+    ForcedStops halfStops;
+    halfStops.roll = ForcedStops::Roll::PerReel;
+    halfStops.reels = {1, 2};
+    halfStops.stopList.assign(kForcedHalfStops.begin(), kForcedHalfStops.end());
+    halfStops.perReelAbove = 5.0;
+    halfStops.moveBlur = false;
+    d.forcedStops = halfStops;
+    d.stopSounds.bigWinStop = {{{0}, {0}, {0}}};
+    WildReveal reveal;
+    reveal.spots = {{{{0, "animation0"}}, {{0, "animation0"}}, {{0, "animation0"}}}};
+    reveal.rects = {{{84.3, 461.7, 133.35, 112}, {238.35, 461.4, 133.85, 112.55}, {391.8, 461.9, 133.85, 112.55}}};
+    d.reveal = reveal;
+    d.suspense.target = SuspenseTarget::ReelTwoPosition;
+    d.suspense.trigger = &game10::suspenseTrigger;
+    d.suspense.high = 75.0;
+    d.suspense.low = 40.0;
+    d.tints = tints();
+    d.payTable = payTable();
+    d.countUp = CountUpTable::fast();
+    d.spinFinishesCountUp = false;
+    d.countUpEnd = CountUpEndOrder::OfferFirst;
+    d.betControl = BetControl::ThreeCoin;
+    d.presentation.resetOverlay = false;
+    d.panelSlide = false;
+    d.levelBoostOffer = false;
+    d.newMachineBadgeLimit = 85;
+    return d;
+}
+
+} // namespace nudge
