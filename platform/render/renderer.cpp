@@ -447,6 +447,20 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
     }
     // Off-target (or clipped away) images cost nothing.
     Rect dev = d.mapRect({0, 0, double(w), double(h)});
+    if (raster && !raster->tiles.empty() && (std::abs(d.b) > kEps || std::abs(d.c) > kEps)) {
+        // A turned image reaches only as far as its tiles that are not clear: a
+        // turned round glow touches far less than its turned square.
+        Rect inked{};
+        const int T = Raster::kTile;
+        for (int ty = 0; ty < raster->tilesY; ++ty) {
+            for (int tx = 0; tx < raster->tilesX; ++tx) {
+                if (raster->tile(tx, ty) == Raster::Clear) continue;
+                inked = inked.united(d.mapRect({double(tx * T), double(ty * T), double(std::min(T, w - tx * T)),
+                                                double(std::min(T, h - ty * T))}));
+            }
+        }
+        dev = inked;
+    }
     PixelBox bounds = grown(boxOf(dev), 1).clipped(clipBoxes_.back());
     if (bounds.empty()) return;
     cairo_surface_t* source = nullptr;
