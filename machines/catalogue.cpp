@@ -9,6 +9,11 @@
 #include "machines/classic/game5.hpp"
 #include "machines/fiveline/machines.hpp"
 
+#include "machines/threecoin/game13.hpp"
+#include "machines/threecoin/game17.hpp"
+#include "machines/threecoin/game2.hpp"
+#include "machines/threecoin/game6.hpp"
+#include "machines/threecoin/game7.hpp"
 #include "machines/wildmult/game14.hpp"
 #include "machines/wildmult/game16.hpp"
 #include "machines/wildmult/game8.hpp"
@@ -28,13 +33,18 @@ std::shared_ptr<engine::reelMachine> maker(platform::Runtime& rt, std::unique_pt
 const std::vector<CatalogueEntry>& catalogue()
 {
     static const std::vector<CatalogueEntry> rows{
-        {"game13", "twelveXDeluxeMachineBtn", "openGameThirteen", "lockedOrUnlocked13", 0},
+        {"game13", "twelveXDeluxeMachineBtn", "openGameThirteen", "lockedOrUnlocked13", 0, &threecoin::game13::definition,
+         &maker<threecoin::game13>},
         {"game10", "double50XMachineBtn", "openGameTen", "lockedOrUnlocked10", 0, &nudge::game10::definition,
          &maker<nudge::game10>},
-        {"game6", "doubleDiamondMachineBtn", "openGameSix", "lockedOrUnlocked8", 5},
-        {"game7", "hundredXMachineBtn", "openGameSeven", "lockedOrUnlocked7", 10},
-        {"game17", "dragonRubyMachineBtn", "openGameSeventeen", "lockedOrUnlocked19", 15},
-        {"game2", "tenXMachineBtn", "openGameTwo", "lockedOrUnlocked2", 20},
+        {"game6", "doubleDiamondMachineBtn", "openGameSix", "lockedOrUnlocked8", 5, &threecoin::game6::definition,
+         &maker<threecoin::game6>},
+        {"game7", "hundredXMachineBtn", "openGameSeven", "lockedOrUnlocked7", 10, &threecoin::game7::definition,
+         &maker<threecoin::game7>},
+        {"game17", "dragonRubyMachineBtn", "openGameSeventeen", "lockedOrUnlocked19", 15, &threecoin::game17::definition,
+         &maker<threecoin::game17>},
+        {"game2", "tenXMachineBtn", "openGameTwo", "lockedOrUnlocked2", 20, &threecoin::game2::definition,
+         &maker<threecoin::game2>},
         {"game16", "diamond7sMachineBtn", "openGameSixteen", "lockedOrUnlocked15", 25, &wildmult::game16::definition,
          &maker<wildmult::game16>},
         {"game8", "twentyXMachineBtn", "openGameEight", "lockedOrUnlocked9", 30, &wildmult::game8::definition,

@@ -3,6 +3,7 @@
 #include "machines/nudge/blink_presentation.hpp"
 #include "machines/nudge/nudge_rules.hpp"
 #include "machines/nudge/pay_rules.hpp"
+#include "machines/threecoin/controls.hpp"
 
 #include "platform/runtime.hpp"
 
@@ -15,24 +16,17 @@ game10::game10(platform::Runtime& rt, std::unique_ptr<machineHost> host)
 {
 }
 
+// The three-coin controls' steps, shared with the three-coin family.
 void game10::meOnStageNow()
 {
     reelMachine::meOnStageNow();
-    // The three-coin controls' parts: the win box takes no taps, the double-win readouts wait hidden.
-    if (auto* box = findChild("winBoxAnim")) {
-        box->setMouseEnabled(false);
-        if (auto* c = dynamic_cast<platform::Container*>(box)) c->setMouseChildren(false);
-    }
-    for (const char* name : {"timerDisp", "watchDisableBtn"}) {
-        if (auto* o = findChild(name)) o->setVisible(false);
-    }
+    threecoin::enterScreen(*this);
 }
 
 void game10::removeCongo()
 {
-    // Closing the mini game's result counts as a spin here.
+    threecoin::countMiniGameClose(*this);
     reelMachine::removeCongo();
-    if (prntMain) prntMain->totalSpins() += 1;
 }
 
 bool game10::reelSettled(int reel)
@@ -43,10 +37,7 @@ bool game10::reelSettled(int reel)
     return false;
 }
 
-void game10::spinPaid(int64_t)
-{
-    if (auto* box = find<platform::Clip>("winBoxAnim")) box->gotoAndPlay(2);
-}
+void game10::spinPaid(int64_t) { threecoin::playWinBox(*this); }
 
 void game10::beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
                          double overlayLevel)

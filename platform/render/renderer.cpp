@@ -40,7 +40,6 @@ struct Renderer::Op {
     size_t end = 0;            // a span's closing operation
     std::shared_ptr<const void> keepAlive; // the source of an image: its address stays unique
     const Raster* raster = nullptr;        // the rasterised art an image draws, if it is one
-    const Raster* tiles = nullptr;         // whose tiles say where it is clear (also for a faded copy)
     cairo_pattern_t* pattern = nullptr;
     Matrix d;                  // image to device; a clip's user matrix
     Rect rect;                 // a clip's rectangle in its user units
@@ -238,27 +237,6 @@ struct Hasher {
     Hasher& add(const void* p) { return add(uint64_t(reinterpret_cast<uintptr_t>(p))); }
     Hasher& add(const Matrix& m) { return add(m.a).add(m.b).add(m.c).add(m.d).add(m.tx).add(m.ty); }
 };
-
-// The premultiplied OVER of one pixel, rounded as pixman rounds (two channels
-// at a time; premultiplied sources never carry past 255).
-inline uint32_t over(uint32_t s, uint32_t d)
-{
-    uint32_t inv = 255 - (s >> 24);
-    uint32_t rb = (d & 0x00FF00FFu) * inv + 0x00800080u;
-    rb = (((rb >> 8) & 0x00FF00FFu) + rb) >> 8 & 0x00FF00FFu;
-    uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
-    ag = (((ag >> 8) & 0x00FF00FFu) + ag) & 0xFF00FF00u;
-    return s + (rb | ag);
-}
-
-// The first x at which `base + x * step` is at least `low` (step != 0 decides
-// the direction), for the span test of a turned image's rows.
-inline int64_t firstAtLeast(int64_t base, int64_t step, int64_t low)
-{
-    // smallest x with base + x*step >= low, for step > 0
-    int64_t num = low - base;
-    return num <= 0 ? -((-num) / step) : (num + step - 1) / step;
-}
 
 bool drawable(const DisplayObject& o) { return o.visible() && !o.drawnElsewhere() && o.alpha() > 0.0; }
 
@@ -491,6 +469,20 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
     }
     // Off-target (or clipped away) images cost nothing.
     Rect dev = d.mapRect({0, 0, double(w), double(h)});
+    if (raster && !raster->tiles.empty() && (std::abs(d.b) > kEps || std::abs(d.c) > kEps)) {
+        // A turned image reaches only as far as its tiles that are not clear: a
+        // turned round glow touches far less than its turned square.
+        Rect inked{};
+        const int T = Raster::kTile;
+        for (int ty = 0; ty < raster->tilesY; ++ty) {
+            for (int tx = 0; tx < raster->tilesX; ++tx) {
+                if (raster->tile(tx, ty) == Raster::Clear) continue;
+                inked = inked.united(d.mapRect({double(tx * T), double(ty * T), double(std::min(T, w - tx * T)),
+                                                double(std::min(T, h - ty * T))}));
+            }
+        }
+        dev = inked;
+    }
     PixelBox bounds = grown(boxOf(dev), 1).clipped(clipBoxes_.back());
     if (bounds.empty()) return;
     cairo_surface_t* source = nullptr;
@@ -500,7 +492,6 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
     op.hash = Hasher{}.add(context_.empty() ? 0 : context_.back()).add(static_cast<const void*>(source)).add(d)
                   .add(alpha).add(uint64_t(filter)).add(uint64_t(w)).add(uint64_t(h)).h;
     bool turned = std::abs(d.b) > kEps || std::abs(d.c) > kEps;
-    const Raster* tileSource = raster; // a faded copy is clear where its source is
     if (turned && alpha < 1.0) {
         if (cairo_pattern_t* faded = fadedPattern(pattern, alpha)) {
             pattern = faded;
@@ -511,15 +502,12 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
     op.pattern = pattern;
     op.keepAlive = std::move(keepAlive);
     op.raster = raster;
-    op.tiles = tileSource;
     op.turned = turned;
     // A scaled or turned composite steps its source coordinates from the corner
     // of the area drawn, so its rounding depends on that area: such images are
-    // drawn whole into a scratch image first (the turned ones on no clip or
-    // group are drawn by paintTurned, which needs none).
+    // drawn whole into a scratch image first.
     op.needsScratch = !(std::abs(std::abs(d.a) - 1.0) < kEps && std::abs(std::abs(d.d) - 1.0) < kEps &&
-                        std::abs(d.b) < kEps && std::abs(d.c) < kEps) &&
-                      !(turned && filter == CAIRO_FILTER_NEAREST && context_.empty() && alpha >= 1.0);
+                        std::abs(d.b) < kEps && std::abs(d.c) < kEps);
     op.d = d;
     op.filter = filter;
     op.alpha = alpha;
@@ -705,90 +693,6 @@ void Renderer::paintTiles(const Op& op, const PixelBox& box)
     }
 }
 
-void Renderer::paintTurned(const Op& op, const PixelBox& box)
-{
-    PixelBox area = op.bounds.clipped(box);
-    if (area.empty()) return;
-    cairo_surface_t* src = nullptr;
-    cairo_pattern_get_surface(op.pattern, &src);
-    cairo_surface_t* dst = lastTarget_;
-    cairo_surface_flush(src);
-    cairo_surface_flush(dst);
-    const bool rgb = cairo_image_surface_get_format(src) == CAIRO_FORMAT_RGB24;
-    const unsigned char* sdata = cairo_image_surface_get_data(src);
-    const int sstride = cairo_image_surface_get_stride(src);
-    unsigned char* ddata = cairo_image_surface_get_data(dst);
-    const int dstride = cairo_image_surface_get_stride(dst);
-    // Source coordinates of a pixel's centre, in fixed point with 20 fraction
-    // bits, as (row base + x * step): the same for a pixel whatever area is drawn.
-    constexpr int kBits = 20;
-    const double unit = double(int64_t(1) << kBits);
-    Matrix inv = op.d.inverted();
-    const int64_t stepX = std::llround(inv.a * unit), stepY = std::llround(inv.b * unit);
-    const int64_t w = int64_t(op.w) << kBits, h = int64_t(op.h) << kBits; // coordinates stay below these
-    // The x span of a row on which a coordinate base + x * step stays in [0, limit).
-    auto span = [](int64_t base, int64_t step, int64_t limit, int64_t& lo, int64_t& hi) {
-        if (step == 0) {
-            if (base < 0 || base >= limit) hi = lo; // the whole row misses
-            return;
-        }
-        int64_t a, b; // first x inside, first x past
-        if (step > 0) {
-            a = firstAtLeast(base, step, 0);
-            b = firstAtLeast(base, step, limit);
-        } else {
-            a = firstAtLeast(-base, -step, -limit + 1);
-            b = firstAtLeast(-base, -step, 1);
-        }
-        lo = std::max(lo, a);
-        hi = std::min(hi, b);
-    };
-    // Each row's source coordinates at x = 0 and its span inside the image.
-    struct Row {
-        int64_t baseX, baseY, lo, hi;
-    };
-    std::vector<Row> rows;
-    rows.reserve(size_t(area.y1 - area.y0));
-    for (int y = area.y0; y < area.y1; ++y) {
-        Row r{std::llround((inv.a * 0.5 + inv.c * (y + 0.5) + inv.tx) * unit),
-              std::llround((inv.b * 0.5 + inv.d * (y + 0.5) + inv.ty) * unit), area.x0, area.x1};
-        span(r.baseX, stepX, w, r.lo, r.hi);
-        span(r.baseY, stepY, h, r.lo, r.hi);
-        rows.push_back(r);
-    }
-    // Clear 16-pixel tiles of the source are skipped without reading it.
-    static_assert(Raster::kTile == 16, "the tile lookup shifts by 4");
-    const Raster* tiles = op.tiles;
-    // Blocks of 16 x 16 pixels keep the turned source reads close together.
-    constexpr int kBlock = 16;
-    for (int by = area.y0; by < area.y1; by += kBlock) {
-        int byEnd = std::min(area.y1, by + kBlock);
-        for (int bx = area.x0; bx < area.x1; bx += kBlock) {
-            int bxEnd = std::min(area.x1, bx + kBlock);
-            for (int y = by; y < byEnd; ++y) {
-                const Row& r = rows[size_t(y - area.y0)];
-                int64_t lo = std::max<int64_t>(r.lo, bx), hi = std::min<int64_t>(r.hi, bxEnd);
-                if (lo >= hi) continue;
-                uint32_t* row = reinterpret_cast<uint32_t*>(ddata + size_t(y) * size_t(dstride));
-                int64_t fx = r.baseX + lo * stepX, fy = r.baseY + lo * stepY;
-                for (int64_t x = lo; x < hi; ++x, fx += stepX, fy += stepY) {
-                    if (tiles && tiles->tile(int(fx >> (kBits + 4)), int(fy >> (kBits + 4))) == Raster::Clear) continue;
-                    uint32_t s =
-                        reinterpret_cast<const uint32_t*>(sdata + size_t(fy >> kBits) * size_t(sstride))[fx >> kBits];
-                    if (rgb) {
-                        row[x] = s | 0xFF000000u;
-                        continue;
-                    }
-                    uint32_t a = s >> 24;
-                    if (a == 0) continue;
-                    row[x] = a == 0xFF ? s : over(s, row[x]);
-                }
-            }
-        }
-    }
-    cairo_surface_mark_dirty_rectangle(dst, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
-}
-
 cairo_surface_t* Renderer::scratchFor(size_t k)
 {
     if (scratch_.size() < ops_.size()) scratch_.resize(ops_.size(), nullptr);
@@ -849,10 +753,6 @@ void Renderer::replay(const PixelBox& box, size_t start, bool covered)
         switch (op.kind) {
         case Op::Kind::Image: {
             if (!op.bounds.intersects(box)) break;
-            if (depth == 0 && op.turned && op.filter == CAIRO_FILTER_NEAREST && op.paint == Op::Paint::Bounded) {
-                paintTurned(op, box);
-                break;
-            }
             if (op.needsScratch) {
                 // Drawn once a frame at its own origin and copied from there, so
                 // it comes out the same whatever area is drawn.

@@ -125,8 +125,6 @@ private:
     bool paintsOpaquely(const Op& op, const PixelBox& box) const;
     // An unturned whole-pixel image, painted only where its tiles are not clear.
     void paintTiles(const Op& op, const PixelBox& box);
-    // A turned image with nearest sampling, written straight into the target.
-    void paintTurned(const Op& op, const PixelBox& box);
     std::vector<PixelBox> changedAreas() const;
     Rect deviceExtent(const DisplayObject& o, const Matrix& parent, const Matrix* local = nullptr) const;
     void prune();

@@ -127,7 +127,8 @@ int main(int argc, char** argv)
                             "   one standard error of the simulated return at this many spins: %.2f%%)\n",
                             e.iterations, 100.0 * sigma);
             } else if (def) {
-                auto e = stats::exactFigures(*def, paymentsFor(machine));
+                // A flat prize makes the return depend on the bet: the figure is for the bet played.
+                auto e = stats::exactFigures(*def, paymentsFor(machine), sim.bet());
                 std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
                             100.0 * e.returnToPlayer, 100.0 * e.hitFrequency, 100.0 * e.suspenseShare);
                 if (e.flatHitChance > 0) {

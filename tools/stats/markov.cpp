@@ -41,11 +41,12 @@ ChainRules chainRulesOf(const engine::machineDefinition& def)
     return r;
 }
 
-ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments)
+ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments, int64_t bet)
 {
     const ChainRules rules = chainRulesOf(def);
     const int m = def.geometry.maxSegments;
-    const int64_t bet = def.betControl == engine::BetControl::ThreeCoin ? 3 : 50; // the entry bet
+    // The bet the return is counted at: the one asked for, else the entry bet.
+    const int64_t atBet = bet > 0 ? bet : def.betControl == engine::BetControl::ThreeCoin ? 3 : 50;
     const Chain ch{2 * m};
     const int n = ch.n;
     const int size = n * n * n;
@@ -192,7 +193,7 @@ ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf
                 auto r = def.payTable.evaluate(engine::ReelLine{{v1[a], v2[b], v3[c]}});
                 LinePayments times = payments && r.pays() ? payments(r) : LinePayments{};
                 // In bets at the entry bet (a flat amount for that bet counts as its share of the bet).
-                const double inBets = r.pays() ? static_cast<double>(r.amountFor(bet)) / static_cast<double>(bet) : 0.0;
+                const double inBets = r.pays() ? static_cast<double>(r.amountFor(atBet)) / static_cast<double>(atBet) : 0.0;
                 out.returnToPlayer += p * inBets * times.mean;
                 out.payoutVariance += p * inBets * inBets * times.meanSquare;
                 if (r.pays()) out.hitFrequency += p;

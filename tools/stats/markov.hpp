@@ -6,10 +6,13 @@
 // always half after a half-stop); the suspense trigger on reels 1 and 2 then
 // runs reel 3 on and places it by the outcome draw. The chain's stationary
 // distribution gives the return to player, the hit frequency and the share of
-// suspense spins (doubling, multipliers and rewards left out).
+// suspense spins (doubling, multipliers and rewards left out). Forced stops
+// (a spin's reels placed on a stop list's entries at their stops) and a
+// suspense outcome onto reel 2's stop position extend the chain.
 #include "engine/machine_definition.hpp"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -57,6 +60,8 @@ ChainRules chainRulesOf(const engine::machineDefinition& def);
 // Requires the engine's reading on the exact grid and, where the suspense
 // outcome places reel 3 by symbol number, strip maps that put each symbol the
 // trigger admits on reel 2 at the stop position of its own number on reel 3.
-ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments = {});
+// The return counts each line's credits at `bet` (0: the machine's entry bet),
+// flat prizes included, in bets.
+ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf& payments = {}, int64_t bet = 0);
 
 } // namespace stats

@@ -1,0 +1,27 @@
+#pragma once
+// game2: three-coin machine on 11-cell strips. Its wild 0 multiplies a line by
+// 3 (two wilds by 9); 1, 2 and 3 also pay mixed; the 9 pays even alone. Three
+// wilds pay 2,000 times the bet, a flat 7,500 at bet 3. Opens from level 20.
+#include "engine/reelMachine.hpp"
+
+namespace threecoin {
+
+class game2 : public engine::reelMachine {
+public:
+    game2(platform::Runtime& rt, std::unique_ptr<engine::machineHost> host);
+    static engine::machineDefinition definition();
+    // Reels 1 and 2 both on a 0 or a 7.
+    static bool suspenseTrigger(double a, double b);
+    static engine::PayTable payTable();
+    const char* kindName() const override { return "game2"; }
+
+    // The three-coin entry, and the mini game's close counting a spin.
+    void meOnStageNow() override;
+    void removeCongo() override;
+
+protected:
+    // Every paying spin plays the win box.
+    void spinPaid(int64_t win) override;
+};
+
+} // namespace threecoin
