@@ -96,6 +96,7 @@ struct Renderer::Raster {
     cairo_pattern_t* pattern = nullptr;
     int ox = 0, oy = 0, w = 0, h = 0;
     std::shared_ptr<const void> keep; // a reference to `surface`, held by the frames that draw it
+    unsigned lastUsed = 0;            // the render that last drew it
     // Per tile of kTile x kTile pixels, row by row: whether all its pixels are
     // opaque, all transparent, or neither.
     static constexpr int kTile = 16;
@@ -256,10 +257,14 @@ const Renderer::Raster* Renderer::rasterFor(const std::shared_ptr<const ArtSourc
 {
     Key key{art.get(), sx_, sy_};
     auto it = rasters_.find(key);
-    if (it != rasters_.end() && !it->second->art.expired()) return it->second.get();
+    if (it != rasters_.end() && !it->second->art.expired()) {
+        it->second->lastUsed = frames_;
+        return it->second.get();
+    }
 
     auto r = std::make_unique<Raster>();
     r->art = art;
+    r->lastUsed = frames_;
     if (auto* va = dynamic_cast<const VectorArt*>(art.get())) {
         Rect e = va->extent();
         if (!e.empty()) {
@@ -307,8 +312,10 @@ void Renderer::prune()
         if (frames_ - it->second->lastFrame > 600) it = faded_.erase(it);
         else ++it;
     }
+    // Art not drawn for ten seconds (a machine left behind) is let go: memory
+    // holds what the screen shows, not every screen visited.
     for (auto it = rasters_.begin(); it != rasters_.end();) {
-        if (it->second->art.expired()) it = rasters_.erase(it);
+        if (it->second->art.expired() || frames_ - it->second->lastUsed > 600) it = rasters_.erase(it);
         else ++it;
     }
 }
