@@ -17,9 +17,19 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 int main(int argc, char** argv)
 {
+#ifdef __GLIBC__
+    // Pixel buffers of screens come and go with every visit: above this size they
+    // are mapped apart and go back to the system when freed, instead of the
+    // allocator raising the threshold and keeping them in a growing heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     auto parsed = app::parseOptions(argc, argv);
     if (auto* exit = std::get_if<app::ExitRequest>(&parsed)) {
         std::fputs(exit->text.c_str(), exit->toStderr ? stderr : stdout);

@@ -18,7 +18,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <fstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sstream>
 
 #include <filesystem>
@@ -135,6 +139,9 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 // spin; the peak after 300 visits beside the peak after 30.
 void BM_MemoryOverMachineVisits(benchmark::State& state)
 {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024); // as the game sets it at start
+#endif
     platform::HeadlessPlatform::Options o;
     o.assetDir = QUENMARA_ASSET_DIR;
     o.dataDir = std::filesystem::temp_directory_path() / ("quenmara-memory-bench-" + std::to_string(::getpid()));
