@@ -1,10 +1,27 @@
 #include "machines/nudge/blink_presentation.hpp"
 
+#include "engine/reelMachine.hpp"
+
 #include "platform/runtime.hpp"
 #include "platform/scene.hpp"
 #include "platform/tween.hpp"
 
 namespace nudge {
+
+BlinkParts blinkPartsOf(const engine::reelMachine& m)
+{
+    BlinkParts parts;
+    for (int k = 1; k <= 3; ++k) {
+        size_t i = static_cast<size_t>(k - 1);
+        parts.windows[i] = m.reelWindowOf(k - 1);
+        parts.blurStrips[i] = m.blurStripOf(k);
+        parts.winClips[i] = m.winClip(k);
+        parts.glazes[i] = m.glazeOf(k);
+    }
+    parts.lightBulb = m.lightBulbClip();
+    return parts;
+}
+
 
 namespace {
 constexpr double kShowSeconds = 0.4;

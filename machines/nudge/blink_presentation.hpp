@@ -13,6 +13,10 @@ class DisplayObject;
 class Runtime;
 } // namespace platform
 
+namespace engine {
+class reelMachine;
+}
+
 namespace nudge {
 
 // The machine parts one blink touches (any may be null but the blur strips).
@@ -26,6 +30,10 @@ struct BlinkParts {
     // Lays a new colour overlay over the screen; with overlays only.
     std::function<std::shared_ptr<platform::Clip>()> makeColourOverlay;
 };
+
+// A machine's reel windows, blur strips, win clips, glazes and light bulb (the
+// overlays are the caller's to add).
+BlinkParts blinkPartsOf(const engine::reelMachine& m);
 
 struct BlinkOptions {
     // The background and colour overlays take part (game9); without them

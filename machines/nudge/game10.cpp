@@ -43,14 +43,7 @@ void game10::beepSymbols(int reel, double xGrown, double xRest, double restScale
                          double overlayLevel)
 {
     if (hasLeft()) return;
-    BlinkParts parts;
-    for (size_t i = 0; i < 3; ++i) {
-        parts.windows[i] = window_[i];
-        parts.blurStrips[i] = blurStrip_[i];
-        parts.winClips[i] = animation_[i];
-        parts.glazes[i] = glaze_[i];
-    }
-    parts.lightBulb = lightBulb_;
+    BlinkParts parts = blinkPartsOf(*this);
     BlinkOptions options;
     options.overlays = false;
     options.bulbFromRatio = 40.0;

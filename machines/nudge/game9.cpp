@@ -79,15 +79,8 @@ void game9::beepSymbols(int reel, double xGrown, double xRest, double restScale,
                         double overlayLevel)
 {
     if (hasLeft()) return;
-    BlinkParts parts;
-    for (size_t i = 0; i < 3; ++i) {
-        parts.windows[i] = window_[i];
-        parts.blurStrips[i] = blurStrip_[i];
-        parts.winClips[i] = animation_[i];
-        parts.glazes[i] = glaze_[i];
-    }
+    BlinkParts parts = blinkPartsOf(*this);
     parts.bgOverlay = bgOverlay_;
-    parts.lightBulb = lightBulb_;
     parts.colorOver = &colorOver;
     parts.makeColourOverlay = [this] { return layColourOverlay(rt_, *this, def_.presentation); };
     BlinkState state{{oneShouldAnimate, twoShouldAnimate, threeShouldAnimate}, &totalBeeps, lightBulbNumber,

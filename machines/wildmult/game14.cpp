@@ -1,4 +1,5 @@
 #include "machines/wildmult/game14.hpp"
+#include "machines/wildmult/family.hpp"
 
 #include "engine/pay_rules.hpp"
 
@@ -108,9 +109,7 @@ machineDefinition game14::definition()
     d.presentation.xGrownLarge = {66.0, 240.0, 413.0};
     d.presentation.xGrownSmall = {76.0, 240.0, 413.0};
     d.presentation.xRest = {86.35, 240.0, 393.0};
-    d.coinFlightLock = false;
-    d.panelSlide = false;
-    d.symbolFrameReset = 13;
+    familyPieces(d);
     return d;
 }
 

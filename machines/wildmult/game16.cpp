@@ -1,4 +1,5 @@
 #include "machines/wildmult/game16.hpp"
+#include "machines/wildmult/family.hpp"
 
 #include "engine/pay_rules.hpp"
 
@@ -110,9 +111,7 @@ machineDefinition game16::definition()
     d.countUp = CountUpTable::fast();
     d.spinFinishesCountUp = true;
     d.losingSpinCountsUp = false;
-    d.coinFlightLock = false;
-    d.panelSlide = false;
-    d.symbolFrameReset = 13;
+    familyPieces(d);
     d.spinSoundRule = SpinSoundRule::Cycle;
     d.spinSounds = {"spinSoundV1", "spinSoundV2", "spinSoundV3"};
     return d;
