@@ -6,6 +6,8 @@
 
 #include "engine/reel_math.hpp"
 
+#include "tests/unit/pay_table_cases.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,29 +21,10 @@ using engine::PayTable;
 using engine::ReelLine;
 
 constexpr double H = 2.5; // a half-stop
-const Highlight kAll{true, true, true};
-const Highlight kNone{false, false, false};
-
-struct Line {
-    std::array<double, 3> v;
-    double times;
-    int bulb = -1; // -1: not checked
-    Highlight highlight = kAll;
-};
-
-void checkTable(const PayTable& table, const std::vector<Line>& lines, const char* machine)
-{
-    for (const auto& l : lines) {
-        auto r = table.evaluate(ReelLine{l.v});
-        std::string where = std::string(machine) + " " + std::to_string(l.v[0]) + "-" + std::to_string(l.v[1]) + "-" +
-                            std::to_string(l.v[2]) + " (" + r.rule + ")";
-        EXPECT_DOUBLE_EQ(r.timesBet, l.times) << where;
-        if (l.times > 0 && l.bulb >= 0) {
-            EXPECT_EQ(r.bulb, l.bulb) << where;
-        }
-        EXPECT_EQ(r.pays() ? r.highlight : kNone, l.times > 0 ? l.highlight : kNone) << where;
-    }
-}
+using paycases::checkTable;
+using paycases::kAll;
+using paycases::kNone;
+using paycases::Line;
 
 struct Pair {
     double a, b;
