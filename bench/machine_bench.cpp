@@ -133,10 +133,9 @@ long statusKiB(const std::string& key)
     }
     return 0;
 }
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Memory over long play: rendered visits to every machine in turn, each with a
-// spin; the peak after 300 visits beside the peak after 30.
+// spin; the process's peak memory after 300 visits beside its peak after 30.
 void BM_MemoryOverMachineVisits(benchmark::State& state)
 {
 #ifdef __GLIBC__
@@ -183,12 +182,11 @@ void BM_MemoryOverMachineVisits(benchmark::State& state)
                 if (f % 4 == 0) hp.renderFrame();
             }
         };
+        // The process's peak (VmHWM) after 30 visits and after 300: every machine
+        // has been visited by then, in the same order each round.
         size_t i = 0;
         for (; i < 30; ++i) visit(i);
-        resetPeak();
-        for (; i < 60; ++i) visit(i);
         long peak30 = statusKiB("VmHWM");
-        resetPeak();
         for (; i < 300; ++i) visit(i);
         long peak300 = statusKiB("VmHWM");
         state.counters["peak_after_30_MiB"] = peak30 / 1024.0;

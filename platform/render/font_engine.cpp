@@ -147,6 +147,12 @@ TTF_Font* FontEngine::font(const std::string& name, int eighths, int outlinePx) 
     auto key = std::make_tuple(known, eighths, outlinePx);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
+    if (fonts_.size() >= kMaxOpenFonts) {
+        // Texts that shrink to fit open a size at a time; past this many the
+        // open sizes are let go (each holds a face and its glyph cache).
+        for (auto& [k, open] : fonts_) TTF_CloseFont(open);
+        fonts_.clear();
+    }
     TTF_Font* f = TTF_OpenFontDPI(fileFor(known).c_str(), eighths, kDpi, kDpi);
     if (f == nullptr) throw std::runtime_error(std::string("font engine: ") + TTF_GetError());
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);

@@ -77,6 +77,7 @@ private:
     static constexpr int kReferencePx = 64;
     static constexpr size_t kCacheCapacity = 1024;
     static constexpr size_t kCacheBytes = size_t(3) << 20; // pixels of the cached texts
+    static constexpr size_t kMaxOpenFonts = 48;
 
     TTF_Font* font(const std::string& name, int eighths, int outlinePx) const;
     // Whether the font's digits all measure alike, alone and beside ",", "." and "-".
