@@ -1,4 +1,5 @@
 #include "platform/render/renderer.hpp"
+#include "platform/render/renderer_ops.hpp"
 
 #include "platform/render/vector_art.hpp"
 
@@ -21,33 +22,6 @@ PixelBox PixelBox::clipped(const PixelBox& o) const
     PixelBox r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
     return r.empty() ? PixelBox{} : r;
 }
-
-// One recorded drawing operation. Leaves (images, fills) carry a hash of what
-// they draw and where, including their enclosing clips and groups, and the
-// device pixels they can touch; clips and groups open and close spans.
-struct Renderer::Op {
-    enum class Kind : uint8_t { Image, Fill, PushClip, PopClip, PushGroup, PopGroup };
-    enum class Paint : uint8_t { Rectangle, Bounded, WithAlpha };
-    Kind kind = Kind::Image;
-    Paint paint = Paint::Bounded;
-    cairo_filter_t filter = CAIRO_FILTER_BILINEAR;
-    bool opaqueCover = false;  // an opaque image at full strength, unturned: covers `inner`
-    bool turned = false;
-    bool needsScratch = false;
-    uint64_t hash = 0;
-    PixelBox bounds;           // pixels it may touch (a span: its whole area)
-    PixelBox inner;            // pixels it paints opaquely (opaqueCover)
-    size_t end = 0;            // a span's closing operation
-    std::shared_ptr<const void> keepAlive; // the source of an image: its address stays unique
-    const Raster* raster = nullptr;        // the rasterised art an image draws, if it is one
-    cairo_pattern_t* pattern = nullptr;
-    Matrix d;                  // image to device; a clip's user matrix
-    Rect rect;                 // a clip's rectangle in its user units
-    double alpha = 1.0;
-    int w = 0, h = 0;
-    unsigned argb = 0;         // a fill's colour
-    Tint tint;                 // a group's tint
-};
 
 // ---------------------------------------------------------------------- Canvas
 
@@ -88,28 +62,6 @@ bool Canvas::savePng(const std::filesystem::path& path) const
 
 // -------------------------------------------------------------------- Renderer
 
-// One art rasterised at one output scale: the image covers the art's extent,
-// its top-left pixel at (ox, oy) in scaled art units.
-struct Renderer::Raster {
-    std::weak_ptr<const ArtSource> art;
-    cairo_surface_t* surface = nullptr;
-    cairo_pattern_t* pattern = nullptr;
-    int ox = 0, oy = 0, w = 0, h = 0;
-    std::shared_ptr<const void> keep; // a reference to `surface`, held by the frames that draw it
-    unsigned lastUsed = 0;            // the render that last drew it
-    // Per tile of kTile x kTile pixels, row by row: whether all its pixels are
-    // opaque, all transparent, or neither.
-    static constexpr int kTile = 16;
-    enum : uint8_t { Mixed = 0, Opaque = 1, Clear = 2 };
-    std::vector<uint8_t> tiles;
-    int tilesX = 0, tilesY = 0;
-    uint8_t tile(int tx, int ty) const { return tiles[size_t(ty) * size_t(tilesX) + size_t(tx)]; }
-    ~Raster()
-    {
-        if (pattern) cairo_pattern_destroy(pattern);
-        if (surface) cairo_surface_destroy(surface);
-    }
-};
 
 namespace {
 void classifyTiles(Renderer::Raster& r);
@@ -179,9 +131,6 @@ namespace {
 
 constexpr double kEps = 1e-6;
 
-cairo_matrix_t toCairo(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
-
-Matrix translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
 Matrix scaling(double x, double y) { return {x, 0, 0, y, 0, 0}; }
 
 void classifyTiles(Renderer::Raster& r)
@@ -416,7 +365,7 @@ void Renderer::recordContent(const DisplayObject& o, const Matrix& parent, const
         if (!shape->art()) return;
         const Raster* r = rasterFor(shape->art());
         if (r->pattern == nullptr) return;
-        Matrix toDevice = m * scaling(1.0 / sx_, 1.0 / sy_) * translate(r->ox, r->oy);
+        Matrix toDevice = m * scaling(1.0 / sx_, 1.0 / sy_) * translateBy(r->ox, r->oy);
         recordImage(r->pattern, r->keep, r, r->w, r->h, toDevice, alpha, crisp);
     } else if (auto* tf = dynamic_cast<const TextField*>(&o)) {
         double scale = std::max(sx_, sy_);
@@ -426,8 +375,8 @@ void Renderer::recordContent(const DisplayObject& o, const Matrix& parent, const
         if (tf->format().align == TextFormat::Align::Center) left = (tf->boxWidth() - img->width) / 2.0;
         if (tf->format().align == TextFormat::Align::Right) left = tf->boxWidth() - img->width;
         double top = (tf->boxHeight() - img->height) / 2.0;
-        Matrix toDevice = m * translate(left, top) * scaling(1.0 / scale, 1.0 / scale) *
-                          translate(-img->originX, -img->originY);
+        Matrix toDevice = m * translateBy(left, top) * scaling(1.0 / scale, 1.0 / scale) *
+                          translateBy(-img->originX, -img->originY);
         // Unscaled text always lands on whole pixels: sharp glyphs matter more than sub-pixel motion.
         recordImage(img->pattern, img, nullptr, cairo_image_surface_get_width(img->surface),
                     cairo_image_surface_get_height(img->surface), toDevice, alpha, crisp, true);
@@ -573,294 +522,6 @@ void Renderer::recordReel(const ReelWindow& w, const Matrix& parent, double alph
     Op pop;
     pop.kind = Op::Kind::PopClip;
     ops_.push_back(std::move(pop));
-}
-
-// ------------------------------------------------------------------- comparing
-
-std::vector<PixelBox> Renderer::changedAreas() const
-{
-    auto leaf = [](const Op& op) { return op.kind == Op::Kind::Image || op.kind == Op::Kind::Fill; };
-    std::vector<PixelBox> dirty;
-    // The usual frame: the same leaves in the same order.
-    size_t i = 0, j = 0;
-    while (true) {
-        while (i < ops_.size() && !leaf(ops_[i])) ++i;
-        while (j < previous_.size() && !leaf(previous_[j])) ++j;
-        if (i == ops_.size() || j == previous_.size()) break;
-        if (ops_[i].hash != previous_[j].hash) break;
-        ++i;
-        ++j;
-    }
-    if (i < ops_.size() || j < previous_.size()) {
-        // Match what is left by identity: unmatched leaves (new or gone) and
-        // leaves that changed order with another are drawn again.
-        std::unordered_multimap<uint64_t, size_t> old;
-        for (size_t k = j; k < previous_.size(); ++k) {
-            if (leaf(previous_[k])) old.emplace(previous_[k].hash, k);
-        }
-        std::vector<bool> used(previous_.size(), false);
-        size_t highest = j;
-        for (size_t k = i; k < ops_.size(); ++k) {
-            const Op& op = ops_[k];
-            if (!leaf(op)) continue;
-            auto range = old.equal_range(op.hash);
-            size_t best = SIZE_MAX;
-            for (auto it = range.first; it != range.second; ++it) {
-                if (!used[it->second] && it->second < best) best = it->second;
-            }
-            if (best == SIZE_MAX) {
-                dirty.push_back(op.bounds);
-                continue;
-            }
-            used[best] = true;
-            if (best < highest) dirty.push_back(op.bounds);
-            else highest = best;
-        }
-        for (size_t k = j; k < previous_.size(); ++k) {
-            if (leaf(previous_[k]) && !used[k]) dirty.push_back(previous_[k].bounds);
-        }
-    }
-    if (dirty.empty()) return dirty;
-
-    // Merge into a few areas: overlapping or nearby areas become one.
-    const PixelBox screen{0, 0, targetW_, targetH_};
-    std::vector<PixelBox> areas;
-    for (const auto& b : dirty) {
-        PixelBox cur = b.clipped(screen);
-        if (cur.empty()) continue;
-        bool merged = true;
-        while (merged) {
-            merged = false;
-            for (size_t k = 0; k < areas.size(); ++k) {
-                PixelBox u = areas[k].united(cur);
-                if (u.area() <= areas[k].area() + cur.area()) {
-                    cur = u;
-                    areas.erase(areas.begin() + long(k));
-                    merged = true;
-                    break;
-                }
-            }
-        }
-        areas.push_back(cur);
-    }
-    long total = 0;
-    for (const auto& a : areas) total += a.area();
-    if (areas.size() > 24 || total * 10 > screen.area() * 7) return {screen};
-    return areas;
-}
-
-// -------------------------------------------------------------------- playback
-
-bool Renderer::paintsOpaquely(const Op& op, const PixelBox& box) const
-{
-    if (op.kind != Op::Kind::Image) return false;
-    if (op.opaqueCover && op.inner.covers(box)) return true;
-    if (op.raster == nullptr || op.paint != Op::Paint::Rectangle) return false;
-    int ox = int(op.d.tx), oy = int(op.d.ty);
-    if (!PixelBox{ox, oy, ox + op.w, oy + op.h}.covers(box)) return false;
-    const int T = Raster::kTile;
-    for (int ty = (box.y0 - oy) / T; ty <= (box.y1 - 1 - oy) / T; ++ty) {
-        for (int tx = (box.x0 - ox) / T; tx <= (box.x1 - 1 - ox) / T; ++tx) {
-            if (op.raster->tile(tx, ty) != Raster::Opaque) return false;
-        }
-    }
-    return true;
-}
-
-void Renderer::paintTiles(const Op& op, const PixelBox& box)
-{
-    int ox = int(op.d.tx), oy = int(op.d.ty);
-    PixelBox area = PixelBox{ox, oy, ox + op.w, oy + op.h}.clipped(box);
-    if (area.empty()) return;
-    const int T = Raster::kTile;
-    const Raster& r = *op.raster;
-    // Two passes over the tiles: the mixed ones blended, the opaque ones copied
-    // (where every pixel is opaque a copy gives what a blend gives); clear ones
-    // are left out.
-    for (uint8_t pass : {Raster::Mixed, Raster::Opaque}) {
-        bool any = false;
-        for (int ty = (area.y0 - oy) / T; ty <= (area.y1 - 1 - oy) / T; ++ty) {
-            int y0 = std::max(area.y0, oy + ty * T), y1 = std::min(area.y1, oy + ty * T + T);
-            int tx = (area.x0 - ox) / T, last = (area.x1 - 1 - ox) / T;
-            while (tx <= last) {
-                while (tx <= last && r.tile(tx, ty) != pass) ++tx;
-                int first = tx;
-                while (tx <= last && r.tile(tx, ty) == pass) ++tx;
-                if (tx == first) continue;
-                int x0 = std::max(area.x0, ox + first * T), x1 = std::min(area.x1, ox + tx * T);
-                cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
-                any = true;
-            }
-        }
-        if (!any) continue;
-        cairo_operator_t was = cairo_get_operator(cr_);
-        if (pass == Raster::Opaque) cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-        cairo_fill(cr_);
-        cairo_set_operator(cr_, was);
-    }
-}
-
-cairo_surface_t* Renderer::scratchFor(size_t k)
-{
-    if (scratch_.size() < ops_.size()) scratch_.resize(ops_.size(), nullptr);
-    if (scratch_[k]) return scratch_[k];
-    const Op& op = ops_[k];
-    int w = op.bounds.x1 - op.bounds.x0, h = op.bounds.y1 - op.bounds.y0;
-    cairo_surface_t* sc = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
-    cairo_t* c = cairo_create(sc);
-    cairo_translate(c, -op.bounds.x0, -op.bounds.y0);
-    Matrix toScratch = translate(-op.bounds.x0, -op.bounds.y0) * op.d;
-    cairo_matrix_t inv = toCairo(toScratch.inverted());
-    cairo_pattern_set_matrix(op.pattern, &inv);
-    cairo_pattern_set_filter(op.pattern, op.filter);
-    cairo_identity_matrix(c);
-    cairo_set_source(c, op.pattern);
-    if (op.paint == Op::Paint::WithAlpha) cairo_paint_with_alpha(c, op.alpha);
-    else cairo_paint(c);
-    cairo_destroy(c);
-    cairo_surface_flush(sc);
-    scratch_[k] = sc;
-    return sc;
-}
-
-void Renderer::drawArea(const PixelBox& box)
-{
-    // Start at the last image that paints the whole area opaquely: nothing below it shows.
-    size_t start = 0;
-    bool covered = false;
-    for (size_t k = 0; k < ops_.size(); ++k) {
-        const Op& op = ops_[k];
-        if (op.kind == Op::Kind::PushClip || op.kind == Op::Kind::PushGroup) {
-            k = op.end; // only images outside clips and groups cover
-            continue;
-        }
-        if (paintsOpaquely(op, box)) {
-            start = k;
-            covered = true;
-        }
-    }
-    replay(box, start, covered);
-}
-
-void Renderer::replay(const PixelBox& box, size_t start, bool covered)
-{
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_rectangle(cr_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-    cairo_clip(cr_);
-    if (!covered) {
-        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgb(cr_, 0, 0, 0);
-        cairo_paint(cr_);
-    }
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-    int depth = 0;
-    for (size_t k = start; k < ops_.size(); ++k) {
-        const Op& op = ops_[k];
-        switch (op.kind) {
-        case Op::Kind::Image: {
-            if (!op.bounds.intersects(box)) break;
-            if (op.needsScratch) {
-                // Drawn once a frame at its own origin and copied from there, so
-                // it comes out the same whatever area is drawn.
-                cairo_surface_t* sc = scratchFor(k);
-                cairo_identity_matrix(cr_);
-                cairo_set_source_surface(cr_, sc, op.bounds.x0, op.bounds.y0);
-                cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-                PixelBox a = op.bounds.clipped(box);
-                cairo_rectangle(cr_, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
-                cairo_fill(cr_);
-                break;
-            }
-            // The covering image replaces what is there: a copy, not a blend.
-            bool copy = covered && k == start;
-            if (copy) cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-            cairo_matrix_t inv = toCairo(op.d.inverted());
-            cairo_pattern_set_matrix(op.pattern, &inv);
-            cairo_pattern_set_filter(op.pattern, op.filter);
-            cairo_identity_matrix(cr_);
-            cairo_set_source(cr_, op.pattern);
-            if (op.paint == Op::Paint::Rectangle) {
-                // Whole pixels: the plainest composite, skipping clear tiles.
-                if (op.raster) {
-                    paintTiles(op, box);
-                } else {
-                    cairo_rectangle(cr_, op.d.tx, op.d.ty, op.w, op.h);
-                    cairo_fill(cr_);
-                }
-            } else if (op.paint == Op::Paint::Bounded) {
-                cairo_paint(cr_); // bounded by the image; a rectangle would fade its edges twice
-            } else {
-                cairo_paint_with_alpha(cr_, op.alpha);
-            }
-            if (copy) cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-            break;
-        }
-        case Op::Kind::Fill:
-            if (!op.bounds.intersects(box)) break;
-            cairo_set_source_rgba(cr_, ((op.argb >> 16) & 0xFF) / 255.0, ((op.argb >> 8) & 0xFF) / 255.0,
-                                  (op.argb & 0xFF) / 255.0, (op.argb >> 24) / 255.0 * op.alpha);
-            cairo_paint(cr_);
-            break;
-        case Op::Kind::PushClip: {
-            if (!op.bounds.intersects(box)) {
-                k = op.end; // skips the span and its closing operation
-                break;
-            }
-            ++depth;
-            cairo_save(cr_);
-            cairo_matrix_t pm = toCairo(op.d);
-            cairo_set_matrix(cr_, &pm);
-            cairo_rectangle(cr_, op.rect.x, op.rect.y, op.rect.w, op.rect.h);
-            cairo_clip(cr_);
-            break;
-        }
-        case Op::Kind::PopClip:
-            --depth;
-            cairo_restore(cr_);
-            break;
-        case Op::Kind::PushGroup: {
-            if (!op.bounds.intersects(box)) {
-                k = op.end;
-                break;
-            }
-            ++depth;
-            // The group's surface always covers the group's whole box, whatever
-            // area is drawn, so its pixels come out as in a whole frame.
-            const PixelBox& g = op.inner;
-            cairo_save(cr_);
-            cairo_reset_clip(cr_);
-            cairo_identity_matrix(cr_);
-            cairo_rectangle(cr_, g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0);
-            cairo_clip(cr_);
-            cairo_push_group(cr_);
-            break;
-        }
-        case Op::Kind::PopGroup: {
-            --depth;
-            // The opening operation holds the group's tint and strength.
-            const Op& g = ops_[op.end];
-            if (!g.tint.none()) {
-                cairo_identity_matrix(cr_);
-                cairo_set_operator(cr_, CAIRO_OPERATOR_ATOP);
-                cairo_set_source_rgb(cr_, ((g.tint.rgb >> 16) & 0xFF) / 255.0, ((g.tint.rgb >> 8) & 0xFF) / 255.0,
-                                     (g.tint.rgb & 0xFF) / 255.0);
-                cairo_paint_with_alpha(cr_, std::min(g.tint.amount, 1.0));
-                cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
-            }
-            cairo_pattern_t* group = cairo_pop_group(cr_);
-            cairo_restore(cr_); // back to the clips the group lies in
-            cairo_save(cr_);
-            cairo_identity_matrix(cr_);
-            cairo_set_source(cr_, group);
-            cairo_paint_with_alpha(cr_, g.alpha);
-            cairo_restore(cr_);
-            cairo_pattern_destroy(group);
-            break;
-        }
-        }
-    }
-    cairo_restore(cr_);
 }
 
 Rect Renderer::deviceExtent(const DisplayObject& o, const Matrix& parent, const Matrix* local) const

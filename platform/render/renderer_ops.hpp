@@ -1,0 +1,67 @@
+#pragma once
+// The renderer's own records, shared by its recording and its playback: one
+// drawing operation of a frame, and one rasterised art with its tile map.
+#include "platform/render/renderer.hpp"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+inline cairo_matrix_t toCairo(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+inline Matrix translateBy(double x, double y) { return {1, 0, 0, 1, x, y}; }
+
+// One recorded drawing operation. Leaves (images, fills) carry a hash of what
+// they draw and where, including their enclosing clips and groups, and the
+// device pixels they can touch; clips and groups open and close spans.
+struct Renderer::Op {
+    enum class Kind : uint8_t { Image, Fill, PushClip, PopClip, PushGroup, PopGroup };
+    enum class Paint : uint8_t { Rectangle, Bounded, WithAlpha };
+    Kind kind = Kind::Image;
+    Paint paint = Paint::Bounded;
+    cairo_filter_t filter = CAIRO_FILTER_BILINEAR;
+    bool opaqueCover = false;  // an opaque image at full strength, unturned: covers `inner`
+    bool turned = false;
+    bool needsScratch = false;
+    uint64_t hash = 0;
+    PixelBox bounds;           // pixels it may touch (a span: its whole area)
+    PixelBox inner;            // pixels it paints opaquely (opaqueCover)
+    size_t end = 0;            // a span's closing operation
+    std::shared_ptr<const void> keepAlive; // the source of an image: its address stays unique
+    const Raster* raster = nullptr;        // the rasterised art an image draws, if it is one
+    cairo_pattern_t* pattern = nullptr;
+    Matrix d;                  // image to device; a clip's user matrix
+    Rect rect;                 // a clip's rectangle in its user units
+    double alpha = 1.0;
+    int w = 0, h = 0;
+    unsigned argb = 0;         // a fill's colour
+    Tint tint;                 // a group's tint
+};
+
+// One art rasterised at one output scale: the image covers the art's extent,
+// its top-left pixel at (ox, oy) in scaled art units.
+struct Renderer::Raster {
+    std::weak_ptr<const ArtSource> art;
+    cairo_surface_t* surface = nullptr;
+    cairo_pattern_t* pattern = nullptr;
+    int ox = 0, oy = 0, w = 0, h = 0;
+    std::shared_ptr<const void> keep; // a reference to `surface`, held by the frames that draw it
+    unsigned lastUsed = 0;            // the render that last drew it
+    // Per tile of kTile x kTile pixels, row by row: whether all its pixels are
+    // opaque, all transparent, or neither.
+    static constexpr int kTile = 16;
+    enum : uint8_t { Mixed = 0, Opaque = 1, Clear = 2 };
+    std::vector<uint8_t> tiles;
+    int tilesX = 0, tilesY = 0;
+    uint8_t tile(int tx, int ty) const { return tiles[size_t(ty) * size_t(tilesX) + size_t(tx)]; }
+    ~Raster()
+    {
+        if (pattern) cairo_pattern_destroy(pattern);
+        if (surface) cairo_surface_destroy(surface);
+    }
+};
+
+} // namespace platform
