@@ -293,10 +293,6 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
         for (const auto& box : drawn_) drawArea(box);
         cairo_destroy(cr_);
         cr_ = nullptr;
-        for (auto*& sc : scratch_) {
-            if (sc) cairo_surface_destroy(sc);
-            sc = nullptr;
-        }
     }
     valid_ = true;
     std::swap(previous_, ops_);
@@ -459,10 +455,9 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
     op.keepAlive = std::move(keepAlive);
     op.raster = raster;
     op.turned = turned;
-    // A scaled or turned composite steps its source coordinates from the corner
-    // of the area drawn, so its rounding depends on that area: such images are
-    // drawn whole into a scratch image first.
-    op.needsScratch = !(std::abs(std::abs(d.a) - 1.0) < kEps && std::abs(std::abs(d.d) - 1.0) < kEps &&
+    // A scaled or turned composite's rounding depends on the extent it is drawn
+    // over: such an image is always drawn whole, clipped to its own bounds.
+    op.resampled = !(std::abs(std::abs(d.a) - 1.0) < kEps && std::abs(std::abs(d.d) - 1.0) < kEps &&
                         std::abs(d.b) < kEps && std::abs(d.c) < kEps);
     op.d = d;
     op.filter = filter;

@@ -114,8 +114,6 @@ private:
     void pushContext(uint64_t h);
     void popContext();
     // Playback of the recorded frame inside one device area.
-    // The scratch image of a scaled or turned image of this frame, drawn on first use.
-    cairo_surface_t* scratchFor(size_t k);
     // Draws one device area anew, from the last image that covers it.
     void drawArea(const PixelBox& box);
     // Plays the recorded frame inside one area from operation `start`; `covered`:
@@ -141,7 +139,6 @@ private:
     std::vector<uint64_t> context_;      // hashes of the enclosing clips and groups
     std::vector<PixelBox> clipBoxes_;    // device areas of the enclosing clips and groups
     std::vector<PixelBox> drawn_;
-    std::vector<cairo_surface_t*> scratch_; // by operation, for this frame only
     cairo_t* cr_ = nullptr;
     cairo_surface_t* lastTarget_ = nullptr;
     bool partial_ = true;

@@ -25,7 +25,7 @@ struct Renderer::Op {
     cairo_filter_t filter = CAIRO_FILTER_BILINEAR;
     bool opaqueCover = false;  // an opaque image at full strength, unturned: covers `inner`
     bool turned = false;
-    bool needsScratch = false;
+    bool resampled = false;    // scaled or turned: drawn whole, clipped to `bounds`
     uint64_t hash = 0;
     PixelBox bounds;           // pixels it may touch (a span: its whole area)
     PixelBox inner;            // pixels it paints opaquely (opaqueCover)

@@ -77,6 +77,37 @@ std::vector<PixelBox> Renderer::changedAreas() const
         }
         areas.push_back(cur);
     }
+    // An area that touches a scaled or turned image takes in all of it: such an
+    // image is composited clipped to its own bounds, so it comes out the same
+    // whatever area is drawn (cairo's sampling origin follows the composite's extent).
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (auto& a : areas) {
+            for (const Op& op : ops_) {
+                if (op.kind != Op::Kind::Image || !op.resampled) continue;
+                if (!op.bounds.intersects(a) || a.covers(op.bounds)) continue;
+                a = a.united(op.bounds);
+                grew = true;
+            }
+        }
+        if (!grew) break;
+        std::vector<PixelBox> merged;
+        for (const auto& b : areas) {
+            PixelBox cur = b;
+            for (size_t k = 0; k < merged.size();) {
+                if (merged[k].intersects(cur)) {
+                    cur = cur.united(merged[k]);
+                    merged.erase(merged.begin() + long(k));
+                    k = 0;
+                } else {
+                    ++k;
+                }
+            }
+            merged.push_back(cur);
+        }
+        areas = std::move(merged);
+    }
     long total = 0;
     for (const auto& a : areas) total += a.area();
     if (areas.size() > 24 || total * 10 > screen.area() * 7) return {screen};
@@ -134,29 +165,6 @@ void Renderer::paintTiles(const Op& op, const PixelBox& box)
     }
 }
 
-cairo_surface_t* Renderer::scratchFor(size_t k)
-{
-    if (scratch_.size() < ops_.size()) scratch_.resize(ops_.size(), nullptr);
-    if (scratch_[k]) return scratch_[k];
-    const Op& op = ops_[k];
-    int w = op.bounds.x1 - op.bounds.x0, h = op.bounds.y1 - op.bounds.y0;
-    cairo_surface_t* sc = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(w, 1), std::max(h, 1));
-    cairo_t* c = cairo_create(sc);
-    cairo_translate(c, -op.bounds.x0, -op.bounds.y0);
-    Matrix toScratch = translateBy(-op.bounds.x0, -op.bounds.y0) * op.d;
-    cairo_matrix_t inv = toCairo(toScratch.inverted());
-    cairo_pattern_set_matrix(op.pattern, &inv);
-    cairo_pattern_set_filter(op.pattern, op.filter);
-    cairo_identity_matrix(c);
-    cairo_set_source(c, op.pattern);
-    if (op.paint == Op::Paint::WithAlpha) cairo_paint_with_alpha(c, op.alpha);
-    else cairo_paint(c);
-    cairo_destroy(c);
-    cairo_surface_flush(sc);
-    scratch_[k] = sc;
-    return sc;
-}
-
 void Renderer::drawArea(const PixelBox& box)
 {
     // Start at the last image that paints the whole area opaquely: nothing below it shows.
@@ -194,18 +202,6 @@ void Renderer::replay(const PixelBox& box, size_t start, bool covered)
         switch (op.kind) {
         case Op::Kind::Image: {
             if (!op.bounds.intersects(box)) break;
-            if (op.needsScratch) {
-                // Drawn once a frame at its own origin and copied from there, so
-                // it comes out the same whatever area is drawn.
-                cairo_surface_t* sc = scratchFor(k);
-                cairo_identity_matrix(cr_);
-                cairo_set_source_surface(cr_, sc, op.bounds.x0, op.bounds.y0);
-                cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-                PixelBox a = op.bounds.clipped(box);
-                cairo_rectangle(cr_, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
-                cairo_fill(cr_);
-                break;
-            }
             // The covering image replaces what is there: a copy, not a blend.
             bool copy = covered && k == start;
             if (copy) cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
@@ -222,10 +218,20 @@ void Renderer::replay(const PixelBox& box, size_t start, bool covered)
                     cairo_rectangle(cr_, op.d.tx, op.d.ty, op.w, op.h);
                     cairo_fill(cr_);
                 }
-            } else if (op.paint == Op::Paint::Bounded) {
-                cairo_paint(cr_); // bounded by the image; a rectangle would fade its edges twice
             } else {
-                cairo_paint_with_alpha(cr_, op.alpha);
+                // Clipped to its own bounds, which every area drawing it covers
+                // (see changedAreas), so its sampling is the same in every frame.
+                bool own = op.resampled;
+                if (own) {
+                    cairo_save(cr_);
+                    cairo_rectangle(cr_, op.bounds.x0, op.bounds.y0, op.bounds.x1 - op.bounds.x0,
+                                    op.bounds.y1 - op.bounds.y0);
+                    cairo_clip(cr_);
+                }
+                // Bounded by the image; a rectangle would fade its edges twice.
+                if (op.paint == Op::Paint::Bounded) cairo_paint(cr_);
+                else cairo_paint_with_alpha(cr_, op.alpha);
+                if (own) cairo_restore(cr_);
             }
             if (copy) cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
             break;
