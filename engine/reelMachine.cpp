@@ -189,6 +189,7 @@ void reelMachine::meOnStageNow()
 
     // 12-16.
     createReelWindows();
+    cacheStillLayers();
     prntMain->test1();
     updateLevel(false);
     if (def_.panelSlide) {
@@ -281,6 +282,26 @@ void reelMachine::createReelWindows()
             addChildAt(w, at);
             window_[k + 3 * blur] = w;
         }
+    }
+}
+
+void reelMachine::cacheStillLayers()
+{
+    // Everything below the first reel piece and above the last one is kept as
+    // two layers: a turning reel then redraws its strip and two images, not every
+    // piece of chrome over it. Children added later (pop-ups) stay outside.
+    size_t first = numChildren(), last = 0;
+    for (size_t i = 0; i < numChildren(); ++i) {
+        const auto* c = childAt(i);
+        bool reelPiece = dynamic_cast<const platform::ReelWindow*>(c) != nullptr;
+        for (int k = 0; k < 3; ++k) reelPiece = reelPiece || c == strip_[k].get() || c == blurStrip_[k].get();
+        if (!reelPiece) continue;
+        first = std::min(first, i);
+        last = std::max(last, i);
+    }
+    if (first == numChildren()) return;
+    for (size_t i = 0; i < numChildren(); ++i) {
+        if (i < first || i > last) childAt(i)->setCachedLayer(true);
     }
 }
 

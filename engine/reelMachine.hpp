@@ -214,6 +214,7 @@ protected:
     void init();
     void wireButtons();
     void createReelWindows();
+    void cacheStillLayers();
     // Enables the controls and picks Spin's handler from the phase.
     void refreshControls();
     void onSpinTap();

@@ -33,7 +33,7 @@ using Maker = std::function<DisplayObject::Ptr()>;
 struct Placement {
     std::string name;
     std::optional<double> x, y, scaleX, scaleY, rotation, alpha;
-    bool visible = true, mouseEnabled = true, mouseChildren = true;
+    bool visible = true, mouseEnabled = true, mouseChildren = true, cached = false;
     Tint tint;
 
     void apply(DisplayObject& o) const
@@ -48,6 +48,7 @@ struct Placement {
         if (!visible) o.setVisible(false);
         if (!mouseEnabled) o.setMouseEnabled(false);
         if (!mouseChildren) o.setMouseChildren(false);
+        if (cached) o.setCachedLayer(true);
         if (!tint.none()) o.setTintValue(tint);
     }
 };
@@ -195,6 +196,7 @@ private:
         pl.visible = rd.boolean(c, "visible", path, true);
         pl.mouseEnabled = rd.boolean(c, "mouseEnabled", path, true);
         pl.mouseChildren = rd.boolean(c, "mouseChildren", path, true);
+        pl.cached = rd.boolean(c, "cached", path, false);
         if (auto* t = R::field(c, "tint")) {
             std::string tp = R::join(path, "tint");
             rd.onlyFields(*t, tp, {"color", "amount"});
@@ -231,7 +233,7 @@ private:
     Maker child(const Json& c, const R& rd, const std::string& path, const Frames* fr, Timeline::Layer* layer)
     {
         rd.onlyFields(c, path, {"name", "frames", "x", "y", "scaleX", "scaleY", "scale", "rotation", "alpha", "visible",
-                                "mouseEnabled", "mouseChildren", "tint", "keys", "clip", "params", "art", "bounds",
+                                "mouseEnabled", "mouseChildren", "cached", "tint", "keys", "clip", "params", "art", "bounds",
                                 "text", "group"});
         int kinds = 0;
         for (auto k : {"clip", "art", "text", "group"}) kinds += R::field(c, k) ? 1 : 0;

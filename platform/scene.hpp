@@ -147,6 +147,12 @@ public:
     bool drawnElsewhere() const { return drawnElsewhere_; }
     void setDrawnElsewhere(bool v) { drawnElsewhere_ = v; }
 
+    // Consecutive siblings marked so are drawn together into one image that the
+    // renderer keeps and redraws only where they change: still art above moving
+    // art then costs one composite, not one per piece.
+    bool cachedLayer() const { return cachedLayer_; }
+    void setCachedLayer(bool v) { cachedLayer_ = v; }
+
     // The child path lookup of containers; plain objects have no children.
     virtual DisplayObject* findChild(const std::string& /*path*/) const { return nullptr; }
 
@@ -183,6 +189,7 @@ private:
     bool mouseEnabled_ = true;
     bool mouseChildren_ = true;
     bool drawnElsewhere_ = false;
+    bool cachedLayer_ = false;
     Tint tint_{};
     std::vector<Listener> listeners_;
 };

@@ -95,6 +95,7 @@ Renderer::~Renderer() = default;
 
 void Renderer::clearCache()
 {
+    layers_.clear();
     rasters_.clear();
     faded_.clear();
 }
@@ -133,30 +134,39 @@ constexpr double kEps = 1e-6;
 
 Matrix scaling(double x, double y) { return {x, 0, 0, y, 0, 0}; }
 
-void classifyTiles(Renderer::Raster& r)
+// Classifies the tiles of `r` that meet `area` (in its pixels).
+void classifyTilesIn(Renderer::Raster& r, const PixelBox& area)
 {
     const int T = Renderer::Raster::kTile;
-    r.tilesX = (r.w + T - 1) / T;
-    r.tilesY = (r.h + T - 1) / T;
-    r.tiles.assign(size_t(r.tilesX) * size_t(r.tilesY), Renderer::Raster::Mixed);
     bool rgb = cairo_image_surface_get_format(r.surface) == CAIRO_FORMAT_RGB24;
     const unsigned char* data = cairo_image_surface_get_data(r.surface);
     int stride = cairo_image_surface_get_stride(r.surface);
-    for (int ty = 0; ty < r.tilesY; ++ty) {
-        for (int tx = 0; tx < r.tilesX; ++tx) {
+    PixelBox a = area.clipped({0, 0, r.w, r.h});
+    if (a.empty()) return;
+    for (int ty = a.y0 / T; ty <= (a.y1 - 1) / T; ++ty) {
+        for (int tx = a.x0 / T; tx <= (a.x1 - 1) / T; ++tx) {
             uint32_t lo = 255, hi = 0;
             for (int y = ty * T; y < std::min(r.h, ty * T + T); ++y) {
                 const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
                 for (int x = tx * T; x < std::min(r.w, tx * T + T); ++x) {
-                    uint32_t a = rgb ? 255 : row[x] >> 24;
-                    lo = std::min(lo, a);
-                    hi = std::max(hi, a);
+                    uint32_t al = rgb ? 255 : row[x] >> 24;
+                    lo = std::min(lo, al);
+                    hi = std::max(hi, al);
                 }
             }
             uint8_t kind = lo == 255 ? Renderer::Raster::Opaque : hi == 0 ? Renderer::Raster::Clear : Renderer::Raster::Mixed;
             r.tiles[size_t(ty) * size_t(r.tilesX) + size_t(tx)] = kind;
         }
     }
+}
+
+void classifyTiles(Renderer::Raster& r)
+{
+    const int T = Renderer::Raster::kTile;
+    r.tilesX = (r.w + T - 1) / T;
+    r.tilesY = (r.h + T - 1) / T;
+    r.tiles.assign(size_t(r.tilesX) * size_t(r.tilesY), Renderer::Raster::Mixed);
+    classifyTilesIn(r, {0, 0, r.w, r.h});
 }
 
 
@@ -282,17 +292,22 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
 
     ops_.clear();
     context_.clear();
+    layerChanges_.clear();
     clipBoxes_.assign(1, PixelBox{0, 0, w, h});
     recordObject(stage, scaling(scaleX, scaleY), 1.0, false);
 
     drawn_.clear();
     if (whole) drawn_.push_back({0, 0, w, h});
-    else drawn_ = changedAreas();
+    else drawn_ = changedAreas(ops_, previous_, {0, 0, w, h}, layerChanges_);
     if (!drawn_.empty()) {
-        cr_ = cairo_create(target);
-        for (const auto& box : drawn_) drawArea(box);
-        cairo_destroy(cr_);
-        cr_ = nullptr;
+        cairo_t* cr = cairo_create(target);
+        for (const auto& box : drawn_) drawArea(Pass{cr, ops_, false}, box);
+        cairo_destroy(cr);
+    }
+    // A layer not drawn this frame is let go with its image.
+    for (auto it = layers_.begin(); it != layers_.end();) {
+        if (it->second->lastUsed != frames_) it = layers_.erase(it);
+        else ++it;
     }
     valid_ = true;
     std::swap(previous_, ops_);
@@ -390,7 +405,7 @@ void Renderer::recordContent(const DisplayObject& o, const Matrix& parent, const
             ops_.push_back(std::move(push));
             pushContext(Hasher{}.add(uint64_t(2)).add(m).add(clip->x).add(clip->y).add(clip->w).add(clip->h).h);
             clipBoxes_.push_back(box);
-            for (const auto& k : c->children()) recordObject(*k, m, alpha, crisp);
+            recordChildren(*c, m, alpha, crisp);
             clipBoxes_.pop_back();
             popContext();
             ops_[at].end = ops_.size();
@@ -399,8 +414,92 @@ void Renderer::recordContent(const DisplayObject& o, const Matrix& parent, const
             ops_.push_back(std::move(pop));
             return;
         }
-        for (const auto& k : c->children()) recordObject(*k, m, alpha, crisp);
+        recordChildren(*c, m, alpha, crisp);
     }
+}
+
+void Renderer::recordChildren(const Container& c, const Matrix& m, double alpha, bool crisp)
+{
+    const auto& kids = c.children();
+    for (size_t i = 0; i < kids.size();) {
+        if (kids[i]->cachedLayer() && !inLayer_) {
+            size_t j = i;
+            while (j < kids.size() && kids[j]->cachedLayer()) ++j;
+            recordLayer(c, i, j, m, alpha, crisp);
+            i = j;
+            continue;
+        }
+        recordObject(*kids[i], m, alpha, crisp);
+        ++i;
+    }
+}
+
+void Renderer::recordLayer(const Container& c, size_t first, size_t last, const Matrix& m, double alpha, bool crisp)
+{
+    const auto& kids = c.children();
+    size_t at = ops_.size();
+    inLayer_ = true; // a run inside a layer is drawn as part of it
+    for (size_t k = first; k < last; ++k) recordObject(*kids[k], m, alpha, crisp);
+    inLayer_ = false;
+    if (ops_.size() == at) return;
+    std::vector<Op> now(std::make_move_iterator(ops_.begin() + long(at)), std::make_move_iterator(ops_.end()));
+    ops_.resize(at);
+    PixelBox box;
+    for (Op& op : now) {
+        if (op.kind == Op::Kind::PushClip || op.kind == Op::Kind::PushGroup || op.kind == Op::Kind::PopGroup) op.end -= at;
+        if (op.kind == Op::Kind::Image || op.kind == Op::Kind::Fill) box = box.united(op.bounds);
+    }
+    if (box.empty()) return;
+
+    auto& slot = layers_[kids[first].get()];
+    if (!slot) slot = std::make_unique<Layer>();
+    Layer& layer = *slot;
+    layer.lastUsed = frames_;
+    Raster& img = layer.image;
+    int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    bool fresh = !partial_ || img.surface == nullptr || layer.box != box;
+    if (img.surface == nullptr || img.w != w || img.h != h) {
+        if (img.pattern) cairo_pattern_destroy(img.pattern);
+        if (img.surface) cairo_surface_destroy(img.surface);
+        img.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        img.pattern = cairo_pattern_create_for_surface(img.surface);
+        img.keep = std::shared_ptr<const void>(cairo_surface_reference(img.surface),
+                                               [](const void* s) { cairo_surface_destroy((cairo_surface_t*)s); });
+        img.w = w;
+        img.h = h;
+        img.tilesX = (w + Raster::kTile - 1) / Raster::kTile;
+        img.tilesY = (h + Raster::kTile - 1) / Raster::kTile;
+        img.tiles.assign(size_t(img.tilesX) * size_t(img.tilesY), Raster::Mixed);
+    }
+    std::vector<PixelBox> areas = fresh ? std::vector<PixelBox>{box} : changedAreas(now, layer.previous, box, {});
+    if (!areas.empty()) {
+        // Drawn in device pixels: the image's corner is `box`'s.
+        cairo_surface_set_device_offset(img.surface, -box.x0, -box.y0);
+        cairo_t* cr = cairo_create(img.surface);
+        for (const auto& a : areas) drawArea(Pass{cr, now, true}, a);
+        cairo_destroy(cr);
+        cairo_surface_set_device_offset(img.surface, 0, 0);
+        cairo_surface_flush(img.surface);
+        for (const auto& a : areas) classifyTilesIn(img, {a.x0 - box.x0, a.y0 - box.y0, a.x1 - box.x0, a.y1 - box.y0});
+        if (!fresh) layerChanges_.insert(layerChanges_.end(), areas.begin(), areas.end());
+    }
+    layer.box = box;
+    layer.previous = std::move(now);
+
+    Op op;
+    op.kind = Op::Kind::Image;
+    op.paint = Op::Paint::Rectangle;
+    op.filter = CAIRO_FILTER_NEAREST;
+    op.pattern = img.pattern;
+    op.keepAlive = img.keep;
+    op.raster = &img;
+    op.d = translateBy(box.x0, box.y0);
+    op.w = w;
+    op.h = h;
+    op.bounds = box;
+    op.hash = Hasher{}.add(context_.empty() ? 0 : context_.back()).add(static_cast<const void*>(img.surface))
+                  .add(op.d).add(uint64_t(w)).add(uint64_t(h)).h;
+    ops_.push_back(std::move(op));
 }
 
 void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void> keepAlive, const Raster* raster,

@@ -82,6 +82,8 @@ public:
     // The device areas the last render drew (empty when nothing changed).
     const std::vector<PixelBox>& lastDrawn() const { return drawn_; }
 
+    // Number of cached layers held (runs of siblings marked `cachedLayer`).
+    size_t cachedLayers() const { return layers_.size(); }
     // Number of rasterised arts held.
     size_t cachedArt() const { return rasters_.size(); }
     // Drops every rasterised art (e.g. after the window's scale changed for good).
@@ -106,6 +108,7 @@ private:
                       const Matrix* local = nullptr);
     void recordContent(const DisplayObject& o, const Matrix& parent, const Matrix& m, double alpha, bool crisp);
     void recordReel(const ReelWindow& w, const Matrix& parent, double alpha, bool crisp);
+    void recordChildren(const Container& c, const Matrix& m, double alpha, bool crisp);
     // An image composite. Pixel-aligned unscaled draws use nearest filtering,
     // others bilinear; `crisp` (a reel without smoothing) is nearest always, and
     // `snap` rounds an unscaled draw to whole pixels.
@@ -113,17 +116,29 @@ private:
                      int h, const Matrix& toDevice, double alpha, bool crisp, bool snap = false);
     void pushContext(uint64_t h);
     void popContext();
-    // Playback of the recorded frame inside one device area.
+    // A run of siblings marked `cachedLayer`, recorded into its layer: the layer
+    // is brought up to date and one image operation composites it.
+    void recordLayer(const Container& parent, size_t first, size_t last, const Matrix& m, double alpha, bool crisp);
+    // Playback of recorded operations into one cairo context: the screen's
+    // (which starts black) or a layer's (which starts clear).
+    struct Pass {
+        cairo_t* cr;
+        const std::vector<Op>& ops;
+        bool clear;
+    };
     // Draws one device area anew, from the last image that covers it.
-    void drawArea(const PixelBox& box);
-    // Plays the recorded frame inside one area from operation `start`; `covered`:
+    void drawArea(const Pass& p, const PixelBox& box);
+    // Plays the operations inside one area from operation `start`; `covered`:
     // that operation paints the whole area opaquely (it is copied, nothing is cleared).
-    void replay(const PixelBox& box, size_t start, bool covered);
+    void replay(const Pass& p, const PixelBox& box, size_t start, bool covered);
     // Whether an image operation paints every pixel of the area opaquely.
     bool paintsOpaquely(const Op& op, const PixelBox& box) const;
     // An unturned whole-pixel image, painted only where its tiles are not clear.
-    void paintTiles(const Op& op, const PixelBox& box);
-    std::vector<PixelBox> changedAreas() const;
+    void paintTiles(const Pass& p, const Op& op, const PixelBox& box);
+    // The areas of `screen` to draw again: where `ops` differ from `previous`,
+    // with `extra` added, merged into a few boxes.
+    static std::vector<PixelBox> changedAreas(const std::vector<Op>& ops, const std::vector<Op>& previous,
+                                              const PixelBox& screen, const std::vector<PixelBox>& extra);
     Rect deviceExtent(const DisplayObject& o, const Matrix& parent, const Matrix* local = nullptr) const;
     void prune();
 
@@ -139,7 +154,12 @@ private:
     std::vector<uint64_t> context_;      // hashes of the enclosing clips and groups
     std::vector<PixelBox> clipBoxes_;    // device areas of the enclosing clips and groups
     std::vector<PixelBox> drawn_;
-    cairo_t* cr_ = nullptr;
+    // Cached layers by the first object of their run, and the areas they
+    // redrew this frame (the screen draws those again).
+    struct Layer;
+    std::unordered_map<const DisplayObject*, std::unique_ptr<Layer>> layers_;
+    std::vector<PixelBox> layerChanges_;
+    bool inLayer_ = false;
     cairo_surface_t* lastTarget_ = nullptr;
     bool partial_ = true;
     bool valid_ = false;

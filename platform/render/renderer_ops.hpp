@@ -64,4 +64,13 @@ struct Renderer::Raster {
     }
 };
 
+// A cached layer: a run of siblings drawn into an image of their own (at
+// `box`, in device pixels), with the operations it was last drawn from.
+struct Renderer::Layer {
+    PixelBox box;
+    Raster image;               // its pixels and tile map; `keep` changes with each new surface
+    std::vector<Op> previous;   // what it holds
+    unsigned lastUsed = 0;
+};
+
 } // namespace platform

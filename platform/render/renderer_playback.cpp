@@ -11,31 +11,32 @@ namespace platform {
 
 // ------------------------------------------------------------------- comparing
 
-std::vector<PixelBox> Renderer::changedAreas() const
+std::vector<PixelBox> Renderer::changedAreas(const std::vector<Op>& ops, const std::vector<Op>& previous,
+                                             const PixelBox& screen, const std::vector<PixelBox>& extra)
 {
     auto leaf = [](const Op& op) { return op.kind == Op::Kind::Image || op.kind == Op::Kind::Fill; };
     std::vector<PixelBox> dirty;
     // The usual frame: the same leaves in the same order.
     size_t i = 0, j = 0;
     while (true) {
-        while (i < ops_.size() && !leaf(ops_[i])) ++i;
-        while (j < previous_.size() && !leaf(previous_[j])) ++j;
-        if (i == ops_.size() || j == previous_.size()) break;
-        if (ops_[i].hash != previous_[j].hash) break;
+        while (i < ops.size() && !leaf(ops[i])) ++i;
+        while (j < previous.size() && !leaf(previous[j])) ++j;
+        if (i == ops.size() || j == previous.size()) break;
+        if (ops[i].hash != previous[j].hash) break;
         ++i;
         ++j;
     }
-    if (i < ops_.size() || j < previous_.size()) {
+    if (i < ops.size() || j < previous.size()) {
         // Match what is left by identity: unmatched leaves (new or gone) and
         // leaves that changed order with another are drawn again.
         std::unordered_multimap<uint64_t, size_t> old;
-        for (size_t k = j; k < previous_.size(); ++k) {
-            if (leaf(previous_[k])) old.emplace(previous_[k].hash, k);
+        for (size_t k = j; k < previous.size(); ++k) {
+            if (leaf(previous[k])) old.emplace(previous[k].hash, k);
         }
-        std::vector<bool> used(previous_.size(), false);
+        std::vector<bool> used(previous.size(), false);
         size_t highest = j;
-        for (size_t k = i; k < ops_.size(); ++k) {
-            const Op& op = ops_[k];
+        for (size_t k = i; k < ops.size(); ++k) {
+            const Op& op = ops[k];
             if (!leaf(op)) continue;
             auto range = old.equal_range(op.hash);
             size_t best = SIZE_MAX;
@@ -50,14 +51,14 @@ std::vector<PixelBox> Renderer::changedAreas() const
             if (best < highest) dirty.push_back(op.bounds);
             else highest = best;
         }
-        for (size_t k = j; k < previous_.size(); ++k) {
-            if (leaf(previous_[k]) && !used[k]) dirty.push_back(previous_[k].bounds);
+        for (size_t k = j; k < previous.size(); ++k) {
+            if (leaf(previous[k]) && !used[k]) dirty.push_back(previous[k].bounds);
         }
     }
+    dirty.insert(dirty.end(), extra.begin(), extra.end());
     if (dirty.empty()) return dirty;
 
     // Merge into a few areas: overlapping or nearby areas become one.
-    const PixelBox screen{0, 0, targetW_, targetH_};
     std::vector<PixelBox> areas;
     for (const auto& b : dirty) {
         PixelBox cur = b.clipped(screen);
@@ -84,7 +85,7 @@ std::vector<PixelBox> Renderer::changedAreas() const
     while (grew) {
         grew = false;
         for (auto& a : areas) {
-            for (const Op& op : ops_) {
+            for (const Op& op : ops) {
                 if (op.kind != Op::Kind::Image || !op.resampled) continue;
                 if (!op.bounds.intersects(a) || a.covers(op.bounds)) continue;
                 a = a.united(op.bounds);
@@ -132,7 +133,7 @@ bool Renderer::paintsOpaquely(const Op& op, const PixelBox& box) const
     return true;
 }
 
-void Renderer::paintTiles(const Op& op, const PixelBox& box)
+void Renderer::paintTiles(const Pass& p, const Op& op, const PixelBox& box)
 {
     int ox = int(op.d.tx), oy = int(op.d.ty);
     PixelBox area = PixelBox{ox, oy, ox + op.w, oy + op.h}.clipped(box);
@@ -153,25 +154,25 @@ void Renderer::paintTiles(const Op& op, const PixelBox& box)
                 while (tx <= last && r.tile(tx, ty) == pass) ++tx;
                 if (tx == first) continue;
                 int x0 = std::max(area.x0, ox + first * T), x1 = std::min(area.x1, ox + tx * T);
-                cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
+                cairo_rectangle(p.cr, x0, y0, x1 - x0, y1 - y0);
                 any = true;
             }
         }
         if (!any) continue;
-        cairo_operator_t was = cairo_get_operator(cr_);
-        if (pass == Raster::Opaque) cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-        cairo_fill(cr_);
-        cairo_set_operator(cr_, was);
+        cairo_operator_t was = cairo_get_operator(p.cr);
+        if (pass == Raster::Opaque) cairo_set_operator(p.cr, CAIRO_OPERATOR_SOURCE);
+        cairo_fill(p.cr);
+        cairo_set_operator(p.cr, was);
     }
 }
 
-void Renderer::drawArea(const PixelBox& box)
+void Renderer::drawArea(const Pass& p, const PixelBox& box)
 {
     // Start at the last image that paints the whole area opaquely: nothing below it shows.
     size_t start = 0;
     bool covered = false;
-    for (size_t k = 0; k < ops_.size(); ++k) {
-        const Op& op = ops_[k];
+    for (size_t k = 0; k < p.ops.size(); ++k) {
+        const Op& op = p.ops[k];
         if (op.kind == Op::Kind::PushClip || op.kind == Op::Kind::PushGroup) {
             k = op.end; // only images outside clips and groups cover
             continue;
@@ -181,66 +182,67 @@ void Renderer::drawArea(const PixelBox& box)
             covered = true;
         }
     }
-    replay(box, start, covered);
+    replay(p, box, start, covered);
 }
 
-void Renderer::replay(const PixelBox& box, size_t start, bool covered)
+void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool covered)
 {
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_rectangle(cr_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-    cairo_clip(cr_);
+    cairo_save(p.cr);
+    cairo_identity_matrix(p.cr);
+    cairo_rectangle(p.cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    cairo_clip(p.cr);
     if (!covered) {
-        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgb(cr_, 0, 0, 0);
-        cairo_paint(cr_);
+        // A screen starts black, a layer clear.
+        cairo_set_operator(p.cr, p.clear ? CAIRO_OPERATOR_CLEAR : CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(p.cr, 0, 0, 0);
+        cairo_paint(p.cr);
     }
-    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    cairo_set_operator(p.cr, CAIRO_OPERATOR_OVER);
     int depth = 0;
-    for (size_t k = start; k < ops_.size(); ++k) {
-        const Op& op = ops_[k];
+    for (size_t k = start; k < p.ops.size(); ++k) {
+        const Op& op = p.ops[k];
         switch (op.kind) {
         case Op::Kind::Image: {
             if (!op.bounds.intersects(box)) break;
             // The covering image replaces what is there: a copy, not a blend.
             bool copy = covered && k == start;
-            if (copy) cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+            if (copy) cairo_set_operator(p.cr, CAIRO_OPERATOR_SOURCE);
             cairo_matrix_t inv = toCairo(op.d.inverted());
             cairo_pattern_set_matrix(op.pattern, &inv);
             cairo_pattern_set_filter(op.pattern, op.filter);
-            cairo_identity_matrix(cr_);
-            cairo_set_source(cr_, op.pattern);
+            cairo_identity_matrix(p.cr);
+            cairo_set_source(p.cr, op.pattern);
             if (op.paint == Op::Paint::Rectangle) {
                 // Whole pixels: the plainest composite, skipping clear tiles.
                 if (op.raster) {
-                    paintTiles(op, box);
+                    paintTiles(p, op, box);
                 } else {
-                    cairo_rectangle(cr_, op.d.tx, op.d.ty, op.w, op.h);
-                    cairo_fill(cr_);
+                    cairo_rectangle(p.cr, op.d.tx, op.d.ty, op.w, op.h);
+                    cairo_fill(p.cr);
                 }
             } else {
                 // Clipped to its own bounds, which every area drawing it covers
                 // (see changedAreas), so its sampling is the same in every frame.
                 bool own = op.resampled;
                 if (own) {
-                    cairo_save(cr_);
-                    cairo_rectangle(cr_, op.bounds.x0, op.bounds.y0, op.bounds.x1 - op.bounds.x0,
+                    cairo_save(p.cr);
+                    cairo_rectangle(p.cr, op.bounds.x0, op.bounds.y0, op.bounds.x1 - op.bounds.x0,
                                     op.bounds.y1 - op.bounds.y0);
-                    cairo_clip(cr_);
+                    cairo_clip(p.cr);
                 }
                 // Bounded by the image; a rectangle would fade its edges twice.
-                if (op.paint == Op::Paint::Bounded) cairo_paint(cr_);
-                else cairo_paint_with_alpha(cr_, op.alpha);
-                if (own) cairo_restore(cr_);
+                if (op.paint == Op::Paint::Bounded) cairo_paint(p.cr);
+                else cairo_paint_with_alpha(p.cr, op.alpha);
+                if (own) cairo_restore(p.cr);
             }
-            if (copy) cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+            if (copy) cairo_set_operator(p.cr, CAIRO_OPERATOR_OVER);
             break;
         }
         case Op::Kind::Fill:
             if (!op.bounds.intersects(box)) break;
-            cairo_set_source_rgba(cr_, ((op.argb >> 16) & 0xFF) / 255.0, ((op.argb >> 8) & 0xFF) / 255.0,
+            cairo_set_source_rgba(p.cr, ((op.argb >> 16) & 0xFF) / 255.0, ((op.argb >> 8) & 0xFF) / 255.0,
                                   (op.argb & 0xFF) / 255.0, (op.argb >> 24) / 255.0 * op.alpha);
-            cairo_paint(cr_);
+            cairo_paint(p.cr);
             break;
         case Op::Kind::PushClip: {
             if (!op.bounds.intersects(box)) {
@@ -248,16 +250,16 @@ void Renderer::replay(const PixelBox& box, size_t start, bool covered)
                 break;
             }
             ++depth;
-            cairo_save(cr_);
+            cairo_save(p.cr);
             cairo_matrix_t pm = toCairo(op.d);
-            cairo_set_matrix(cr_, &pm);
-            cairo_rectangle(cr_, op.rect.x, op.rect.y, op.rect.w, op.rect.h);
-            cairo_clip(cr_);
+            cairo_set_matrix(p.cr, &pm);
+            cairo_rectangle(p.cr, op.rect.x, op.rect.y, op.rect.w, op.rect.h);
+            cairo_clip(p.cr);
             break;
         }
         case Op::Kind::PopClip:
             --depth;
-            cairo_restore(cr_);
+            cairo_restore(p.cr);
             break;
         case Op::Kind::PushGroup: {
             if (!op.bounds.intersects(box)) {
@@ -268,39 +270,39 @@ void Renderer::replay(const PixelBox& box, size_t start, bool covered)
             // The group's surface always covers the group's whole box, whatever
             // area is drawn, so its pixels come out as in a whole frame.
             const PixelBox& g = op.inner;
-            cairo_save(cr_);
-            cairo_reset_clip(cr_);
-            cairo_identity_matrix(cr_);
-            cairo_rectangle(cr_, g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0);
-            cairo_clip(cr_);
-            cairo_push_group(cr_);
+            cairo_save(p.cr);
+            cairo_reset_clip(p.cr);
+            cairo_identity_matrix(p.cr);
+            cairo_rectangle(p.cr, g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0);
+            cairo_clip(p.cr);
+            cairo_push_group(p.cr);
             break;
         }
         case Op::Kind::PopGroup: {
             --depth;
             // The opening operation holds the group's tint and strength.
-            const Op& g = ops_[op.end];
+            const Op& g = p.ops[op.end];
             if (!g.tint.none()) {
-                cairo_identity_matrix(cr_);
-                cairo_set_operator(cr_, CAIRO_OPERATOR_ATOP);
-                cairo_set_source_rgb(cr_, ((g.tint.rgb >> 16) & 0xFF) / 255.0, ((g.tint.rgb >> 8) & 0xFF) / 255.0,
+                cairo_identity_matrix(p.cr);
+                cairo_set_operator(p.cr, CAIRO_OPERATOR_ATOP);
+                cairo_set_source_rgb(p.cr, ((g.tint.rgb >> 16) & 0xFF) / 255.0, ((g.tint.rgb >> 8) & 0xFF) / 255.0,
                                      (g.tint.rgb & 0xFF) / 255.0);
-                cairo_paint_with_alpha(cr_, std::min(g.tint.amount, 1.0));
-                cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+                cairo_paint_with_alpha(p.cr, std::min(g.tint.amount, 1.0));
+                cairo_set_operator(p.cr, CAIRO_OPERATOR_OVER);
             }
-            cairo_pattern_t* group = cairo_pop_group(cr_);
-            cairo_restore(cr_); // back to the clips the group lies in
-            cairo_save(cr_);
-            cairo_identity_matrix(cr_);
-            cairo_set_source(cr_, group);
-            cairo_paint_with_alpha(cr_, g.alpha);
-            cairo_restore(cr_);
+            cairo_pattern_t* group = cairo_pop_group(p.cr);
+            cairo_restore(p.cr); // back to the clips the group lies in
+            cairo_save(p.cr);
+            cairo_identity_matrix(p.cr);
+            cairo_set_source(p.cr, group);
+            cairo_paint_with_alpha(p.cr, g.alpha);
+            cairo_restore(p.cr);
             cairo_pattern_destroy(group);
             break;
         }
         }
     }
-    cairo_restore(cr_);
+    cairo_restore(p.cr);
 }
 
 } // namespace platform
