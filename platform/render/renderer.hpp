@@ -130,7 +130,8 @@ private:
     void drawArea(const Pass& p, const PixelBox& box);
     // Plays the operations inside one area from operation `start`; `covered`:
     // that operation paints the whole area opaquely (it is copied, nothing is cleared).
-    void replay(const Pass& p, const PixelBox& box, size_t start, bool covered);
+    // Below operation `occluder` (if any) only the boxes of `open_` are drawn.
+    void replay(const Pass& p, const PixelBox& box, size_t start, bool covered, size_t occluder);
     // Whether an image operation paints every pixel of the area opaquely.
     bool paintsOpaquely(const Op& op, const PixelBox& box) const;
     // An unturned whole-pixel image, painted only where its tiles are not clear.
@@ -159,6 +160,7 @@ private:
     struct Layer;
     std::unordered_map<const DisplayObject*, std::unique_ptr<Layer>> layers_;
     std::vector<PixelBox> layerChanges_;
+    std::vector<PixelBox> open_; // the area's parts an occluder leaves open
     bool inLayer_ = false;
     cairo_surface_t* lastTarget_ = nullptr;
     bool partial_ = true;

@@ -182,15 +182,67 @@ void Renderer::drawArea(const Pass& p, const PixelBox& box)
             covered = true;
         }
     }
-    replay(p, box, start, covered);
+    // The last whole-pixel image with a tile map above that start hides what
+    // lies under its opaque tiles: everything below it is drawn only elsewhere.
+    size_t occluder = SIZE_MAX;
+    for (size_t k = start + (covered ? 1 : 0); k < p.ops.size(); ++k) {
+        const Op& op = p.ops[k];
+        if (op.kind == Op::Kind::PushClip || op.kind == Op::Kind::PushGroup) {
+            k = op.end;
+            continue;
+        }
+        if (op.kind == Op::Kind::Image && op.raster && op.paint == Op::Paint::Rectangle && op.bounds.intersects(box)) {
+            occluder = k;
+        }
+    }
+    open_.clear();
+    if (occluder != SIZE_MAX) {
+        const Op& op = p.ops[occluder];
+        const Raster& r = *op.raster;
+        const int T = Raster::kTile, ox = int(op.d.tx), oy = int(op.d.ty);
+        bool any = false;
+        // Row by row of tiles, the runs of the area not under an opaque tile.
+        for (int y = box.y0; y < box.y1;) {
+            int ty = (y - oy) >= 0 ? (y - oy) / T : -1;
+            int y1 = ty < 0 ? std::min(box.y1, oy) : std::min(box.y1, oy + (ty + 1) * T);
+            if (y1 <= y) y1 = box.y1;
+            int runStart = box.x0;
+            for (int x = box.x0; x < box.x1;) {
+                int tx = (x - ox) >= 0 ? (x - ox) / T : -1;
+                int x1 = tx < 0 ? std::min(box.x1, ox) : std::min(box.x1, ox + (tx + 1) * T);
+                if (x1 <= x) x1 = box.x1;
+                bool opaque = ty >= 0 && ty < r.tilesY && tx >= 0 && tx < r.tilesX && r.tile(tx, ty) == Raster::Opaque &&
+                              ox + tx * T + T <= ox + r.w && oy + ty * T + T <= oy + r.h;
+                if (opaque) {
+                    any = true;
+                    if (x > runStart) open_.push_back({runStart, y, x, y1});
+                    runStart = x1;
+                }
+                x = x1;
+            }
+            if (box.x1 > runStart) open_.push_back({runStart, y, box.x1, y1});
+            y = y1;
+        }
+        if (!any) {
+            open_.clear();
+            occluder = SIZE_MAX;
+        }
+    }
+    replay(p, box, start, covered, occluder);
 }
 
-void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool covered)
+void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool covered, size_t occluder)
 {
     cairo_save(p.cr);
     cairo_identity_matrix(p.cr);
     cairo_rectangle(p.cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
     cairo_clip(p.cr);
+    if (occluder != SIZE_MAX) {
+        // Below the occluder only the parts it does not hide are drawn.
+        cairo_save(p.cr);
+        for (const auto& b : open_) cairo_rectangle(p.cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        cairo_clip(p.cr);
+    }
     if (!covered) {
         // A screen starts black, a layer clear.
         cairo_set_operator(p.cr, p.clear ? CAIRO_OPERATOR_CLEAR : CAIRO_OPERATOR_SOURCE);
@@ -201,6 +253,7 @@ void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool cov
     int depth = 0;
     for (size_t k = start; k < p.ops.size(); ++k) {
         const Op& op = p.ops[k];
+        if (k == occluder) cairo_restore(p.cr); // back to the whole area
         switch (op.kind) {
         case Op::Kind::Image: {
             if (!op.bounds.intersects(box)) break;
