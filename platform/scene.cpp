@@ -262,7 +262,7 @@ Rect Container::localBounds() const
 // ------------------------------------------------------------------- TextField
 
 TextField::TextField(std::shared_ptr<const TextMetrics> metrics, double boxWidth, double boxHeight)
-    : metrics_(std::move(metrics)), boxWidth_(boxWidth), boxHeight_(boxHeight)
+    : DisplayObject(Kind::Text), metrics_(std::move(metrics)), boxWidth_(boxWidth), boxHeight_(boxHeight)
 {
     setMouseEnabled(false);
 }
@@ -438,7 +438,8 @@ void Clip::syncLayers()
 
 ReelWindow::ReelWindow(std::shared_ptr<DisplayObject> strip, Rect rect, double wrapLength, unsigned fillArgb,
                        bool smoothing)
-    : strip_(std::move(strip)), rect_(rect), wrap_(wrapLength), fill_(fillArgb), smoothing_(smoothing)
+    : DisplayObject(Kind::Reel), strip_(std::move(strip)), rect_(rect), wrap_(wrapLength), fill_(fillArgb),
+      smoothing_(smoothing)
 {
     setMouseEnabled(false);
     if (strip_) strip_->setDrawnElsewhere(true);

@@ -5,6 +5,7 @@
 // alive (see runtime.hpp); a parent pointer never owns.
 #include "platform/geometry.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,7 +60,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 public:
     using Ptr = std::shared_ptr<DisplayObject>;
 
+    // What an object is, for the renderer's walk (cheaper than a cast per object).
+    enum class Kind : uint8_t { Other, Container, Shape, Text, Reel };
+
     DisplayObject() = default;
+    explicit DisplayObject(Kind k) : kind_(k) {}
     DisplayObject(const DisplayObject&) = delete;
     DisplayObject& operator=(const DisplayObject&) = delete;
     virtual ~DisplayObject();
@@ -156,6 +161,8 @@ public:
     // The child path lookup of containers; plain objects have no children.
     virtual DisplayObject* findChild(const std::string& /*path*/) const { return nullptr; }
 
+    Kind kind() const { return kind_; }
+
     // A short kind name for scene dumps ("clip", "text", "art", ...).
     virtual const char* kindName() const = 0;
 
@@ -190,6 +197,7 @@ private:
     bool mouseChildren_ = true;
     bool drawnElsewhere_ = false;
     bool cachedLayer_ = false;
+    Kind kind_ = Kind::Other;
     Tint tint_{};
     std::vector<Listener> listeners_;
 };
@@ -199,6 +207,7 @@ class Container : public DisplayObject {
 public:
     using Ptr = std::shared_ptr<Container>;
 
+    Container() : DisplayObject(Kind::Container) {}
     ~Container() override;
 
     // Adds on top (or moves to the top when already a child).
@@ -246,7 +255,7 @@ private:
 // Vector art from the asset library: a leaf that draws and blocks taps.
 class Shape : public DisplayObject {
 public:
-    explicit Shape(std::shared_ptr<const ArtSource> art) : art_(std::move(art)) {}
+    explicit Shape(std::shared_ptr<const ArtSource> art) : DisplayObject(Kind::Shape), art_(std::move(art)) {}
     const std::shared_ptr<const ArtSource>& art() const { return art_; }
     Rect localBounds() const override { return art_ ? art_->bounds() : Rect{}; }
     const char* kindName() const override { return "art"; }

@@ -337,7 +337,7 @@ void Renderer::recordObject(const DisplayObject& o, const Matrix& parent, double
     // error state that stops every later draw of the frame.
     if (std::abs(m.a * m.d - m.b * m.c) < 1e-12) return;
     const Tint& tint = o.tint();
-    auto* c = dynamic_cast<const Container*>(&o);
+    auto* c = o.kind() == DisplayObject::Kind::Container ? static_cast<const Container*>(&o) : nullptr;
     bool fade = c != nullptr && a < 1.0 && severalDrawn(*c);
     if (tint.none() && !fade) {
         recordContent(o, parent, m, a, crisp);
@@ -370,15 +370,19 @@ void Renderer::recordObject(const DisplayObject& o, const Matrix& parent, double
 
 void Renderer::recordContent(const DisplayObject& o, const Matrix& parent, const Matrix& m, double alpha, bool crisp)
 {
-    if (auto* rw = dynamic_cast<const ReelWindow*>(&o)) {
+    const auto kind = o.kind();
+    if (kind == DisplayObject::Kind::Reel) {
+        auto* rw = static_cast<const ReelWindow*>(&o);
         recordReel(*rw, parent, alpha, crisp);
-    } else if (auto* shape = dynamic_cast<const Shape*>(&o)) {
+    } else if (kind == DisplayObject::Kind::Shape) {
+        auto* shape = static_cast<const Shape*>(&o);
         if (!shape->art()) return;
         const Raster* r = rasterFor(shape->art());
         if (r->pattern == nullptr) return;
         Matrix toDevice = m * scaling(1.0 / sx_, 1.0 / sy_) * translateBy(r->ox, r->oy);
         recordImage(r->pattern, r->keep, r, r->w, r->h, toDevice, alpha, crisp);
-    } else if (auto* tf = dynamic_cast<const TextField*>(&o)) {
+    } else if (kind == DisplayObject::Kind::Text) {
+        auto* tf = static_cast<const TextField*>(&o);
         double scale = std::max(sx_, sy_);
         auto img = fonts_->rasterize(tf->text(), tf->format(), scale);
         if (!img) return;
@@ -391,7 +395,8 @@ void Renderer::recordContent(const DisplayObject& o, const Matrix& parent, const
         // Unscaled text always lands on whole pixels: sharp glyphs matter more than sub-pixel motion.
         recordImage(img->pattern, img, nullptr, cairo_image_surface_get_width(img->surface),
                     cairo_image_surface_get_height(img->surface), toDevice, alpha, crisp, true);
-    } else if (auto* c = dynamic_cast<const Container*>(&o)) {
+    } else if (kind == DisplayObject::Kind::Container) {
+        auto* c = static_cast<const Container*>(&o);
         if (const auto& clip = c->clipRect()) {
             // Its children drawn inside its clip rectangle only (a span, as a reel window's).
             PixelBox box = grown(boxOf(m.mapRect(*clip)), 1).clipped(clipBoxes_.back());
