@@ -265,16 +265,20 @@ const Renderer::Raster* Renderer::rasterFor(const std::shared_ptr<const ArtSourc
     return out;
 }
 
+namespace {
+constexpr unsigned kKeepRenders = 120; // renders an undrawn raster is kept
+}
+
 void Renderer::prune()
 {
     for (auto it = faded_.begin(); it != faded_.end();) {
-        if (frames_ - it->second->lastFrame > 600) it = faded_.erase(it);
+        if (frames_ - it->second->lastFrame > kKeepRenders) it = faded_.erase(it);
         else ++it;
     }
-    // Art not drawn for ten seconds (a machine left behind) is let go: memory
-    // holds what the screen shows, not every screen visited.
+    // Art not drawn for two seconds of frames (a machine left behind) is let
+    // go: memory holds what the screen shows, not the screens visited before.
     for (auto it = rasters_.begin(); it != rasters_.end();) {
-        if (it->second->art.expired() || frames_ - it->second->lastUsed > 600) it = rasters_.erase(it);
+        if (it->second->art.expired() || frames_ - it->second->lastUsed > kKeepRenders) it = rasters_.erase(it);
         else ++it;
     }
 }
@@ -312,7 +316,7 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
     valid_ = true;
     std::swap(previous_, ops_);
     ops_.clear();
-    if (++frames_ % 600 == 0) prune();
+    if (++frames_ % 60 == 0) prune();
     return !drawn_.empty();
 }
 
