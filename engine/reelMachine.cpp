@@ -287,9 +287,9 @@ void reelMachine::createReelWindows()
 
 void reelMachine::cacheStillLayers()
 {
-    // Everything below the first reel piece and above the last one is kept as
-    // two layers: a turning reel then redraws its strip and two images, not every
-    // piece of chrome over it. Children added later (pop-ups) stay outside.
+    // The still chrome below the first reel piece and above the last one is
+    // kept in layers: a turning reel then redraws its strip and a few images,
+    // not every piece of chrome over it. Children added later (pop-ups) stay outside.
     size_t first = numChildren(), last = 0;
     for (size_t i = 0; i < numChildren(); ++i) {
         const auto* c = childAt(i);
@@ -301,7 +301,10 @@ void reelMachine::cacheStillLayers()
     }
     if (first == numChildren()) return;
     for (size_t i = 0; i < numChildren(); ++i) {
-        if (i < first || i > last) childAt(i)->setCachedLayer(true);
+        // The running lights change on every frame: they are drawn apart.
+        auto* clip = dynamic_cast<const Clip*>(childAt(i));
+        bool running = clip != nullptr && clip->isPlaying();
+        if ((i < first || i > last) && !running) childAt(i)->setCachedLayer(true);
     }
 }
 

@@ -183,7 +183,7 @@ void Renderer::drawArea(const Pass& p, const PixelBox& box)
         }
     }
     // The last whole-pixel image with a tile map above that start hides what
-    // lies under its opaque tiles: everything below it is drawn only elsewhere.
+    // lies under its rows of opaque tiles: everything below it is drawn only elsewhere.
     size_t occluder = SIZE_MAX;
     for (size_t k = start + (covered ? 1 : 0); k < p.ops.size(); ++k) {
         const Op& op = p.ops[k];
@@ -201,28 +201,25 @@ void Renderer::drawArea(const Pass& p, const PixelBox& box)
         const Raster& r = *op.raster;
         const int T = Raster::kTile, ox = int(op.d.tx), oy = int(op.d.ty);
         bool any = false;
-        // Row by row of tiles, the runs of the area not under an opaque tile.
+        // Whole rows of the area under opaque tiles are left out below it: a few
+        // wide bands keep the clip cheap for everything drawn through it.
+        int openFrom = box.y0;
         for (int y = box.y0; y < box.y1;) {
             int ty = (y - oy) >= 0 ? (y - oy) / T : -1;
             int y1 = ty < 0 ? std::min(box.y1, oy) : std::min(box.y1, oy + (ty + 1) * T);
             if (y1 <= y) y1 = box.y1;
-            int runStart = box.x0;
-            for (int x = box.x0; x < box.x1;) {
-                int tx = (x - ox) >= 0 ? (x - ox) / T : -1;
-                int x1 = tx < 0 ? std::min(box.x1, ox) : std::min(box.x1, ox + (tx + 1) * T);
-                if (x1 <= x) x1 = box.x1;
-                bool opaque = ty >= 0 && ty < r.tilesY && tx >= 0 && tx < r.tilesX && r.tile(tx, ty) == Raster::Opaque &&
-                              ox + tx * T + T <= ox + r.w && oy + ty * T + T <= oy + r.h;
-                if (opaque) {
-                    any = true;
-                    if (x > runStart) open_.push_back({runStart, y, x, y1});
-                    runStart = x1;
-                }
-                x = x1;
+            bool opaque = ty >= 0 && ty < r.tilesY && oy + ty * T + T <= oy + r.h && box.x0 >= ox && box.x1 <= ox + r.w;
+            for (int tx = opaque ? (box.x0 - ox) / T : 0; opaque && tx <= (box.x1 - 1 - ox) / T; ++tx) {
+                opaque = r.tile(tx, ty) == Raster::Opaque && ox + tx * T + T <= ox + r.w;
             }
-            if (box.x1 > runStart) open_.push_back({runStart, y, box.x1, y1});
+            if (opaque) {
+                any = true;
+                if (y > openFrom) open_.push_back({box.x0, openFrom, box.x1, y});
+                openFrom = y1;
+            }
             y = y1;
         }
+        if (box.y1 > openFrom) open_.push_back({box.x0, openFrom, box.x1, box.y1});
         if (!any) {
             open_.clear();
             occluder = SIZE_MAX;
