@@ -86,8 +86,13 @@ protected:
     std::unique_ptr<AssetLibrary> lib_;
 };
 
-TEST_F(PartialRedrawScene, EveryKindOfChangeLeavesTheSamePixels)
+// Run plain, and with runs of siblings drawn as cached layers (the order
+// changes below split and join those runs).
+class PartialRedrawLayers : public PartialRedrawScene, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
 {
+    const bool layered = GetParam();
     Stage stage(200, 200);
     auto back = lib_->create("back");
     stage.addChild(back);
@@ -106,6 +111,11 @@ TEST_F(PartialRedrawScene, EveryKindOfChangeLeavesTheSamePixels)
     stage.addChild(ring);
     stage.addChild(label);
     auto* text = label->find<TextField>("t");
+    if (layered) {
+        for (Clip* o : {back.get(), group.get(), ring.get(), label.get(), a.get()}) {
+            o->setCachedLayer(true);
+        }
+    }
     TwinRenderers twins(sharedFonts(), 200, 200);
 
     for (int frame = 0; frame < 160; ++frame) {
@@ -129,7 +139,16 @@ TEST_F(PartialRedrawScene, EveryKindOfChangeLeavesTheSamePixels)
     twins.renderAndCompare(stage);
     EXPECT_TRUE(twins.partial.lastDrawn().empty());
     EXPECT_FALSE(twins.partial.render(stage, twins.partialCanvas.surface(), 1.0, 1.0));
+    if (!layered) return;
+    EXPECT_GT(twins.partial.cachedLayers(), 0u);
+    // A layer whose objects are gone is let go with them.
+    stage.removeAllChildren();
+    twins.renderAndCompare(stage);
+    EXPECT_EQ(twins.partial.cachedLayers(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Plain, PartialRedrawLayers, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(CachedLayers, PartialRedrawLayers, ::testing::Values(true));
 
 TEST_F(PartialRedrawScene, InvalidateAndANewScaleDrawEverything)
 {
