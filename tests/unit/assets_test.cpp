@@ -261,7 +261,7 @@ TEST_F(AssetsTest, NominalBoundsDriveWidth)
 TEST_F(AssetsTest, PlacementFlagsAndTextFormat)
 {
     clip("bits", R"({"name": "bits", "layers": [
-        {"name": "hidden", "visible": false, "mouseEnabled": false, "mouseChildren": false, "rotation": 270,
+        {"name": "hidden", "visible": false, "mouseEnabled": false, "mouseChildren": false, "cached": true, "rotation": 270,
          "tint": {"color": "#102030", "amount": 0.25}, "scaleX": 3, "scale": 2, "group": []},
         {"name": "score", "alpha": 0.5, "text": {"w": 120, "h": 24, "font": "mono", "size": 18, "align": "right", "text": "100"}}
     ]})");
@@ -272,6 +272,7 @@ TEST_F(AssetsTest, PlacementFlagsAndTextFormat)
     EXPECT_FALSE(h->visible());
     EXPECT_FALSE(h->mouseEnabled());
     EXPECT_FALSE(h->mouseChildren());
+    EXPECT_TRUE(h->cachedLayer());
     EXPECT_DOUBLE_EQ(h->rotation(), -90.0);
     EXPECT_DOUBLE_EQ(h->scaleX(), 3.0);
     EXPECT_DOUBLE_EQ(h->scaleY(), 2.0);
@@ -285,6 +286,7 @@ TEST_F(AssetsTest, PlacementFlagsAndTextFormat)
     EXPECT_FALSE(t->mouseEnabled());
     EXPECT_GT(t->textWidth(), 0.0);
     EXPECT_DOUBLE_EQ(t->alpha(), 0.5);
+    EXPECT_FALSE(t->cachedLayer());
 }
 
 // A C++ screen class fills itself from its descriptor.
