@@ -21,6 +21,7 @@ void DisplayObject::setRotation(double degrees)
 
 Matrix DisplayObject::localMatrix() const
 {
+    if (rotation_ == 0.0) return {scaleX_, 0.0, 0.0, scaleY_, x_, y_}; // the usual case, exactly
     double rad = rotation_ * std::numbers::pi / 180.0;
     double cs = std::cos(rad), sn = std::sin(rad);
     return {cs * scaleX_, sn * scaleX_, -sn * scaleY_, cs * scaleY_, x_, y_};
