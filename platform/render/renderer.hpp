@@ -160,7 +160,8 @@ private:
     struct Layer;
     std::unordered_map<const DisplayObject*, std::unique_ptr<Layer>> layers_;
     std::vector<PixelBox> layerChanges_;
-    std::vector<PixelBox> open_; // the area's parts an occluder leaves open
+    std::vector<PixelBox> open_;  // the area's parts an occluder leaves open
+    std::vector<PixelBox> rects_; // paintTiles' rectangles, reused
     bool inLayer_ = false;
     cairo_surface_t* lastTarget_ = nullptr;
     bool partial_ = true;

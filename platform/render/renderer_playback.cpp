@@ -144,19 +144,38 @@ void Renderer::paintTiles(const Pass& p, const Op& op, const PixelBox& box)
     // (where every pixel is opaque a copy gives what a blend gives); clear ones
     // are left out.
     for (uint8_t pass : {Raster::Mixed, Raster::Opaque}) {
-        bool any = false;
+        // Runs of a tile row, joined with the same run of the rows above: few,
+        // tall rectangles (each is one composite).
+        rects_.clear();
+        size_t rowStart = 0;
         for (int ty = (area.y0 - oy) / T; ty <= (area.y1 - 1 - oy) / T; ++ty) {
             int y0 = std::max(area.y0, oy + ty * T), y1 = std::min(area.y1, oy + ty * T + T);
             int tx = (area.x0 - ox) / T, last = (area.x1 - 1 - ox) / T;
+            size_t above = rowStart, aboveEnd = rects_.size();
+            rowStart = rects_.size();
             while (tx <= last) {
                 while (tx <= last && r.tile(tx, ty) != pass) ++tx;
                 int first = tx;
                 while (tx <= last && r.tile(tx, ty) == pass) ++tx;
                 if (tx == first) continue;
                 int x0 = std::max(area.x0, ox + first * T), x1 = std::min(area.x1, ox + tx * T);
-                cairo_rectangle(p.cr, x0, y0, x1 - x0, y1 - y0);
-                any = true;
+                while (above < aboveEnd && rects_[above].x0 < x0) ++above;
+                if (above < aboveEnd && rects_[above].x0 == x0 && rects_[above].x1 == x1 && rects_[above].y1 == y0) {
+                    // The same run one row down: it grows, and moves to this row's list.
+                    PixelBox grown = rects_[above];
+                    grown.y1 = y1;
+                    rects_[above].x1 = rects_[above].x0; // emptied where it was
+                    rects_.push_back(grown);
+                } else {
+                    rects_.push_back({x0, y0, x1, y1});
+                }
             }
+        }
+        bool any = false;
+        for (const auto& b : rects_) {
+            if (b.empty()) continue;
+            cairo_rectangle(p.cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+            any = true;
         }
         if (!any) continue;
         cairo_operator_t was = cairo_get_operator(p.cr);
