@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     // Pixel buffers of screens come and go with every visit: above this size they
     // are mapped apart and go back to the system when freed, instead of the
     // allocator raising the threshold and keeping them in a growing heap.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024);
 #endif
     auto parsed = app::parseOptions(argc, argv);
     if (auto* exit = std::get_if<app::ExitRequest>(&parsed)) {

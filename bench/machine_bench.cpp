@@ -139,7 +139,7 @@ long statusKiB(const std::string& key)
 void BM_MemoryOverMachineVisits(benchmark::State& state)
 {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024); // as the game sets it at start
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024); // as the game sets it at start
 #endif
     platform::HeadlessPlatform::Options o;
     o.assetDir = QUENMARA_ASSET_DIR;

@@ -316,7 +316,8 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
     valid_ = true;
     std::swap(previous_, ops_);
     ops_.clear();
-    if (++frames_ % 60 == 0) prune();
+    ++frames_;
+    prune(); // every render, so what a screen left behind holds ends at a fixed time
     return !drawn_.empty();
 }
 
