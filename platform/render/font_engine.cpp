@@ -72,13 +72,19 @@ SDL_Surface* renderLine(TTF_Font* f, const std::string& text, unsigned rgb)
 
 std::string formatKey(const std::string& text, const TextFormat& f, double scale, const std::optional<TextOutline>& o)
 {
-    std::string key = f.font;
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "|%.4f|%06x|%.4f|", f.size, f.color, scale);
-    key += buf;
+    // The values' own bytes, not their printed form: built on every text of every frame.
+    auto bytes = [](std::string& k, const auto& v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    std::string key;
+    key.reserve(f.font.size() + text.size() + 48);
+    key += f.font;
+    key += '\0';
+    bytes(key, f.size);
+    bytes(key, f.color);
+    bytes(key, scale);
+    key += o ? 'o' : '-';
     if (o) {
-        std::snprintf(buf, sizeof buf, "o%06x:%.4f|", o->color, o->width);
-        key += buf;
+        bytes(key, o->color);
+        bytes(key, o->width);
     }
     key += text;
     return key;

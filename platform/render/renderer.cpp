@@ -146,7 +146,8 @@ void classifyTilesIn(Renderer::Raster& r, const PixelBox& area)
     for (int ty = a.y0 / T; ty <= (a.y1 - 1) / T; ++ty) {
         for (int tx = a.x0 / T; tx <= (a.x1 - 1) / T; ++tx) {
             uint32_t lo = 255, hi = 0;
-            for (int y = ty * T; y < std::min(r.h, ty * T + T); ++y) {
+            // A row that makes the tile mixed ends the scan.
+            for (int y = ty * T; y < std::min(r.h, ty * T + T) && (lo == 255 || hi == 0); ++y) {
                 const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
                 for (int x = tx * T; x < std::min(r.w, tx * T + T); ++x) {
                     uint32_t al = rgb ? 255 : row[x] >> 24;
