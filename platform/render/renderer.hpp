@@ -60,7 +60,9 @@ struct PixelBox {
 // only the pixels under operations that appeared, vanished, changed or changed
 // order are drawn again, and nothing at all when the stage looks the same. An
 // opaque image covering a redrawn area starts that area's drawing, so what lies
-// below it is neither blended nor cleared.
+// below it is neither blended nor cleared. Runs of siblings marked
+// `cachedLayer` are drawn into kept images of their own the same way, and
+// composited as one image each.
 class Renderer {
 public:
     explicit Renderer(std::shared_ptr<FontEngine> fonts);
