@@ -31,6 +31,10 @@ struct Value {
 // Splits a line into words; double-quoted words keep their blanks and take
 // \" \\ \n escapes. Returns false when a quote is not closed.
 bool tokenize(const std::string& line, std::vector<std::string>& words, std::vector<bool>& quoted);
+// A whole word read as a number.
+bool parseNumber(const std::string& w, double& out);
+// On the stage and not hidden by itself or any parent.
+bool effectivelyVisible(const platform::DisplayObject& o);
 
 class Runner {
 public:
