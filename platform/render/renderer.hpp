@@ -134,6 +134,10 @@ private:
     // that operation paints the whole area opaquely (it is copied, nothing is cleared).
     // Below operation `occluder` (if any) only the boxes of `open_` are drawn.
     void replay(const Pass& p, const PixelBox& box, size_t start, bool covered, size_t occluder);
+    // An image our own sampler composites (`Op::direct`), inside the area (and
+    // the parts `open_` leaves when below the occluder); false if the target
+    // is not a plain image surface, and cairo draws it instead.
+    bool drawDirect(const Pass& p, const Op& op, const PixelBox& box, bool underOccluder);
     // Whether an image operation paints every pixel of the area opaquely.
     bool paintsOpaquely(const Op& op, const PixelBox& box) const;
     // An unturned whole-pixel image, painted only where its tiles are not clear.

@@ -1,6 +1,7 @@
 // The renderer's playback: which areas of the target changed since the last
 // frame, and drawing the recorded frame again inside them.
 #include "platform/render/renderer.hpp"
+#include "platform/render/nearest_blit.hpp"
 #include "platform/render/renderer_ops.hpp"
 
 #include <algorithm>
@@ -80,13 +81,14 @@ std::vector<PixelBox> Renderer::changedAreas(const std::vector<Op>& ops, const s
     }
     // An area that touches a scaled or turned image takes in all of it: such an
     // image is composited clipped to its own bounds, so it comes out the same
-    // whatever area is drawn (cairo's sampling origin follows the composite's extent).
+    // whatever area is drawn (cairo's sampling origin follows the composite's
+    // extent). Our own sampler's pixels need no such care.
     bool grew = true;
     while (grew) {
         grew = false;
         for (auto& a : areas) {
             for (const Op& op : ops) {
-                if (op.kind != Op::Kind::Image || !op.resampled) continue;
+                if (op.kind != Op::Kind::Image || !op.resampled || op.direct) continue;
                 if (!op.bounds.intersects(a) || a.covers(op.bounds)) continue;
                 a = a.united(op.bounds);
                 grew = true;
@@ -247,6 +249,36 @@ void Renderer::drawArea(const Pass& p, const PixelBox& box)
     replay(p, box, start, covered, occluder);
 }
 
+bool Renderer::drawDirect(const Pass& p, const Op& op, const PixelBox& box, bool underOccluder)
+{
+    cairo_surface_t* target = cairo_get_target(p.cr);
+    cairo_surface_t* source = nullptr;
+    cairo_pattern_get_surface(op.pattern, &source);
+    if (source == nullptr || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    cairo_format_t tf = cairo_image_surface_get_format(target);
+    if (tf != CAIRO_FORMAT_ARGB32 && tf != CAIRO_FORMAT_RGB24) return false;
+    cairo_surface_flush(target);
+    cairo_surface_flush(source);
+    PixelView dst{cairo_image_surface_get_data(target), cairo_image_surface_get_width(target),
+                  cairo_image_surface_get_height(target), cairo_image_surface_get_stride(target), false};
+    PixelView src{cairo_image_surface_get_data(source), cairo_image_surface_get_width(source),
+                  cairo_image_surface_get_height(source), cairo_image_surface_get_stride(source),
+                  cairo_image_surface_get_format(source) == CAIRO_FORMAT_RGB24};
+    if (dst.data == nullptr || src.data == nullptr) return false;
+    PixelBox area = op.bounds.clipped(box);
+    auto draw = [&](const PixelBox& b) {
+        if (b.empty()) return;
+        compositeNearest(src, dst, op.d, b.x0, b.y0, b.x1, b.y1);
+        cairo_surface_mark_dirty_rectangle(target, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+    };
+    if (underOccluder) {
+        for (const auto& b : open_) draw(b.clipped(area));
+    } else {
+        draw(area);
+    }
+    return true;
+}
+
 void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool covered, size_t occluder)
 {
     cairo_save(p.cr);
@@ -275,6 +307,7 @@ void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool cov
             if (!op.bounds.intersects(box)) break;
             // The covering image replaces what is there: a copy, not a blend.
             bool copy = covered && k == start;
+            if (op.direct && depth == 0 && !copy && drawDirect(p, op, box, occluder != SIZE_MAX && k < occluder)) break;
             if (copy) cairo_set_operator(p.cr, CAIRO_OPERATOR_SOURCE);
             cairo_matrix_t inv = toCairo(op.d.inverted());
             cairo_pattern_set_matrix(op.pattern, &inv);
