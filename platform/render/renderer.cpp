@@ -569,7 +569,10 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
     // over: such an image is always drawn whole, clipped to its own bounds.
     op.resampled = !(std::abs(std::abs(d.a) - 1.0) < kEps && std::abs(std::abs(d.d) - 1.0) < kEps &&
                         std::abs(d.b) < kEps && std::abs(d.c) < kEps);
-    if (op.resampled && filter == CAIRO_FILTER_NEAREST && alpha >= 1.0) {
+    // Our own samplers take turned (and crisp scaled) images at full strength,
+    // and images moved by a fraction of a pixel; pixman's scaled paths are faster.
+    bool shifted = filter == CAIRO_FILTER_BILINEAR && unscaled;
+    if ((op.resampled && filter == CAIRO_FILTER_NEAREST && alpha >= 1.0) || shifted) {
         cairo_surface_t* drawn = nullptr;
         cairo_pattern_get_surface(pattern, &drawn);
         cairo_format_t f = drawn ? cairo_image_surface_get_format(drawn) : CAIRO_FORMAT_INVALID;

@@ -134,9 +134,10 @@ private:
     // that operation paints the whole area opaquely (it is copied, nothing is cleared).
     // Below operation `occluder` (if any) only the boxes of `open_` are drawn.
     void replay(const Pass& p, const PixelBox& box, size_t start, bool covered, size_t occluder);
-    // An image our own sampler composites (`Op::direct`), inside the area (and
-    // the parts `open_` leaves when below the occluder); false if the target
-    // is not a plain image surface, and cairo draws it instead.
+    // An image our own samplers composite (`Op::direct`), inside the area (and
+    // the parts `open_` leaves when below the occluder) and the innermost of
+    // `clipRects_`; false if cairo must draw it instead (the target is not a
+    // plain image surface, or a nearest image lies in a clip).
     bool drawDirect(const Pass& p, const Op& op, const PixelBox& box, bool underOccluder);
     // Whether an image operation paints every pixel of the area opaquely.
     bool paintsOpaquely(const Op& op, const PixelBox& box) const;
@@ -167,6 +168,13 @@ private:
     std::unordered_map<const DisplayObject*, std::unique_ptr<Layer>> layers_;
     std::vector<PixelBox> layerChanges_;
     std::vector<PixelBox> open_;  // the area's parts an occluder leaves open
+    // The clips a replay is inside, in device pixels (an axis-aligned rectangle,
+    // each inside the one before); `usable` is false for a turned or skewed one.
+    struct DeviceClip {
+        Rect rect;
+        bool usable = true;
+    };
+    std::vector<DeviceClip> clipRects_;
     std::vector<PixelBox> rects_; // paintTiles' rectangles, reused
     bool inLayer_ = false;
     cairo_surface_t* lastTarget_ = nullptr;

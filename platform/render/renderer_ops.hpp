@@ -26,7 +26,7 @@ struct Renderer::Op {
     bool opaqueCover = false;  // an opaque image at full strength, unturned: covers `inner`
     bool turned = false;
     bool resampled = false;    // scaled or turned: drawn whole, clipped to `bounds`
-    bool direct = false;       // resampled, nearest, full strength: our own sampler draws it (any part alike)
+    bool direct = false;       // our own samplers draw it, any part alike (see recordImage)
     uint64_t hash = 0;
     PixelBox bounds;           // pixels it may touch (a span: its whole area)
     PixelBox inner;            // pixels it paints opaquely (opaqueCover)

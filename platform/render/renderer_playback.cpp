@@ -1,7 +1,7 @@
 // The renderer's playback: which areas of the target changed since the last
 // frame, and drawing the recorded frame again inside them.
 #include "platform/render/renderer.hpp"
-#include "platform/render/nearest_blit.hpp"
+#include "platform/render/sampler.hpp"
 #include "platform/render/renderer_ops.hpp"
 
 #include <algorithm>
@@ -251,6 +251,9 @@ void Renderer::drawArea(const Pass& p, const PixelBox& box)
 
 bool Renderer::drawDirect(const Pass& p, const Op& op, const PixelBox& box, bool underOccluder)
 {
+    const Rect* clip = clipRects_.empty() ? nullptr : &clipRects_.back().rect;
+    bool nearest = op.filter == CAIRO_FILTER_NEAREST;
+    if (nearest && clip) return false; // its clipped edges are left to cairo
     cairo_surface_t* target = cairo_get_target(p.cr);
     cairo_surface_t* source = nullptr;
     cairo_pattern_get_surface(op.pattern, &source);
@@ -265,11 +268,33 @@ bool Renderer::drawDirect(const Pass& p, const Op& op, const PixelBox& box, bool
                   cairo_image_surface_get_height(source), cairo_image_surface_get_stride(source),
                   cairo_image_surface_get_format(source) == CAIRO_FORMAT_RGB24};
     if (dst.data == nullptr || src.data == nullptr) return false;
+    const double strength = std::clamp(op.alpha, 0.0, 1.0) * 255.0;
+    // A layer's image is drawn in device pixels through its device offset.
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    const int sx = int(std::lround(ox)), sy = int(std::lround(oy));
+    const Matrix toTarget = translateBy(sx, sy) * op.d;
     PixelBox area = op.bounds.clipped(box);
+    if (clip) {
+        PixelBox reach{int(std::floor(clip->x)), int(std::floor(clip->y)), int(std::ceil(clip->x + clip->w)),
+                       int(std::ceil(clip->y + clip->h))};
+        area = area.clipped(reach);
+    }
+    // The share of pixel column (or row) p inside the clip's [c0, c1).
+    auto share = [](int p, double c0, double c1) { return std::clamp(std::min(p + 1.0, c1) - std::max(double(p), c0), 0.0, 1.0); };
     auto draw = [&](const PixelBox& b) {
         if (b.empty()) return;
-        compositeNearest(src, dst, op.d, b.x0, b.y0, b.x1, b.y1);
-        cairo_surface_mark_dirty_rectangle(target, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        if (nearest) {
+            compositeNearest(src, dst, toTarget, b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy);
+        } else if (clip == nullptr) {
+            compositeBilinear(src, dst, toTarget, strength, b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy);
+        } else {
+            // A clip with fractional edges covers its edge pixels in part.
+            EdgeCover e{share(b.x0, clip->x, clip->x + clip->w), share(b.x1 - 1, clip->x, clip->x + clip->w),
+                        share(b.y0, clip->y, clip->y + clip->h), share(b.y1 - 1, clip->y, clip->y + clip->h)};
+            compositeBilinear(src, dst, toTarget, strength, b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy, &e);
+        }
+        cairo_surface_mark_dirty_rectangle(target, b.x0 + sx, b.y0 + sy, b.x1 - b.x0, b.y1 - b.y0);
     };
     if (underOccluder) {
         for (const auto& b : open_) draw(b.clipped(area));
@@ -298,7 +323,11 @@ void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool cov
         cairo_paint(p.cr);
     }
     cairo_set_operator(p.cr, CAIRO_OPERATOR_OVER);
-    int depth = 0;
+    int groups = 0;
+    // The enclosing clips in device pixels; one turned or skewed clip makes
+    // them unusable for our own samplers (cairo draws what lies inside).
+    clipRects_.clear();
+    int unusableClips = 0;
     for (size_t k = start; k < p.ops.size(); ++k) {
         const Op& op = p.ops[k];
         if (k == occluder) cairo_restore(p.cr); // back to the whole area
@@ -307,7 +336,10 @@ void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool cov
             if (!op.bounds.intersects(box)) break;
             // The covering image replaces what is there: a copy, not a blend.
             bool copy = covered && k == start;
-            if (op.direct && depth == 0 && !copy && drawDirect(p, op, box, occluder != SIZE_MAX && k < occluder)) break;
+            // (A covering image is opaque where it covers: blended, it gives what a copy gives.)
+            if (op.direct && groups == 0 && unusableClips == 0 &&
+                drawDirect(p, op, box, occluder != SIZE_MAX && k < occluder))
+                break;
             if (copy) cairo_set_operator(p.cr, CAIRO_OPERATOR_SOURCE);
             cairo_matrix_t inv = toCairo(op.d.inverted());
             cairo_pattern_set_matrix(op.pattern, &inv);
@@ -351,7 +383,15 @@ void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool cov
                 k = op.end; // skips the span and its closing operation
                 break;
             }
-            ++depth;
+            DeviceClip c{op.d.mapRect(op.rect), std::abs(op.d.b) < 1e-9 && std::abs(op.d.c) < 1e-9};
+            if (!clipRects_.empty()) {
+                const Rect& o = clipRects_.back().rect;
+                double x0 = std::max(c.rect.x, o.x), y0 = std::max(c.rect.y, o.y);
+                double x1 = std::min(c.rect.x + c.rect.w, o.x + o.w), y1 = std::min(c.rect.y + c.rect.h, o.y + o.h);
+                c.rect = {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
+            }
+            if (!c.usable) ++unusableClips;
+            clipRects_.push_back(c);
             cairo_save(p.cr);
             cairo_matrix_t pm = toCairo(op.d);
             cairo_set_matrix(p.cr, &pm);
@@ -360,7 +400,10 @@ void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool cov
             break;
         }
         case Op::Kind::PopClip:
-            --depth;
+            if (!clipRects_.empty()) {
+                if (!clipRects_.back().usable) --unusableClips;
+                clipRects_.pop_back();
+            }
             cairo_restore(p.cr);
             break;
         case Op::Kind::PushGroup: {
@@ -368,7 +411,7 @@ void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool cov
                 k = op.end;
                 break;
             }
-            ++depth;
+            ++groups;
             // The group's surface always covers the group's whole box, whatever
             // area is drawn, so its pixels come out as in a whole frame.
             const PixelBox& g = op.inner;
@@ -381,7 +424,7 @@ void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool cov
             break;
         }
         case Op::Kind::PopGroup: {
-            --depth;
+            --groups;
             // The opening operation holds the group's tint and strength.
             const Op& g = p.ops[op.end];
             if (!g.tint.none()) {

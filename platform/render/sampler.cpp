@@ -1,0 +1,394 @@
+#include "platform/render/sampler.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUENMARA_SAMPLER_AVX2 1
+#endif
+
+namespace platform {
+
+namespace {
+
+// a * b / 255 for 8-bit values, rounded.
+inline uint32_t mul8(uint32_t a, uint32_t b)
+{
+    uint32_t t = a * b + 0x80u;
+    return (t + (t >> 8)) >> 8;
+}
+
+// s OVER d, premultiplied, channel by channel with rounding (two channels at a
+// time). A clear s leaves d as it is.
+inline uint32_t over(uint32_t s, uint32_t d)
+{
+    uint32_t ia = 255u - (s >> 24);
+    uint32_t rb = (d & 0x00ff00ffu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    uint32_t ag = ((d >> 8) & 0x00ff00ffu) * ia + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+    return s + (rb | ag);
+}
+
+// One run of a row: device pixels [xa, xb), the first at source position
+// (u, v) (16.16 fixed point), each next one (du, dv) further.
+struct Run {
+    const uint8_t* src;
+    size_t srcStride;
+    uint32_t sw, sh, opaqueBits;
+    uint32_t* out;
+    int xa, xb;
+    int64_t u, v, du, dv;
+    // Bilinear only: the strength (0..255), and another at up to two columns
+    // (a clip's partly covered edges; `edgeL` is the first when both are one).
+    uint32_t alpha;
+    int edgeL, edgeR;
+    uint32_t alphaL, alphaR;
+    uint32_t alphaAt(int x) const { return x == edgeL ? alphaL : x == edgeR ? alphaR : alpha; }
+};
+
+inline uint32_t pixelAt(const Run& r, int64_t i, int64_t j)
+{
+    if (i < 0 || j < 0 || uint64_t(i) >= r.sw || uint64_t(j) >= r.sh) return 0;
+    return reinterpret_cast<const uint32_t*>(r.src + size_t(j) * r.srcStride)[i] | r.opaqueBits;
+}
+
+void nearestScalar(const Run& r)
+{
+    int64_t u = r.u, v = r.v;
+    for (int x = r.xa; x < r.xb; ++x, u += r.du, v += r.dv) {
+        const uint32_t iu = uint32_t(u >> 16), iv = uint32_t(v >> 16);
+        if (iu >= r.sw || iv >= r.sh) continue;
+        uint32_t s = reinterpret_cast<const uint32_t*>(r.src + size_t(iv) * r.srcStride)[iu];
+        r.out[x] = over(s | r.opaqueBits, r.out[x]);
+    }
+}
+
+// Positions here are of the sample's top-left source pixel (half a pixel taken off).
+void bilinearScalar(const Run& r)
+{
+    int64_t u = r.u, v = r.v;
+    for (int x = r.xa; x < r.xb; ++x, u += r.du, v += r.dv) {
+        const int64_t i = u >> 16, j = v >> 16;
+        if (i < -1 || j < -1 || i >= int64_t(r.sw) || j >= int64_t(r.sh)) continue;
+        const uint32_t wx = uint32_t(u >> 8) & 0xffu, wy = uint32_t(v >> 8) & 0xffu;
+        const uint32_t a = r.alphaAt(x);
+        const uint32_t p00 = pixelAt(r, i, j), p10 = pixelAt(r, i + 1, j), p01 = pixelAt(r, i, j + 1),
+                       p11 = pixelAt(r, i + 1, j + 1);
+        if ((p00 | p10 | p01 | p11) == 0 || a == 0) continue;
+        uint32_t s = 0;
+        for (int c = 0; c < 32; c += 8) {
+            uint32_t top = (((p00 >> c) & 0xffu) * (256u - wx) + ((p10 >> c) & 0xffu) * wx + 0x80u) >> 8;
+            uint32_t bottom = (((p01 >> c) & 0xffu) * (256u - wx) + ((p11 >> c) & 0xffu) * wx + 0x80u) >> 8;
+            uint32_t ch = (top * (256u - wy) + bottom * wy + 0x80u) >> 8;
+            if (a < 255u) ch = mul8(ch, a);
+            s |= ch << c;
+        }
+        r.out[x] = over(s, r.out[x]);
+    }
+}
+
+#ifdef QUENMARA_SAMPLER_AVX2
+// Whether a run's positions fit the wide paths' 32-bit lanes: runs are narrowed
+// to the source's extent, and sources are far smaller than 16384 pixels.
+bool fitsLanes(const Run& r)
+{
+    return r.srcStride % 4 == 0 && r.srcStride / 4 < (1u << 15) && r.sw < (1u << 14) && r.sh < (1u << 14) &&
+           std::abs(r.du) < (1 << 24) && std::abs(r.dv) < (1 << 24);
+}
+
+inline bool laneSafe(int64_t u, int64_t v)
+{
+    constexpr int64_t kLimit = int64_t(1) << 30;
+    return u > -kLimit && u < kLimit && v > -kLimit && v < kLimit;
+}
+
+// s OVER d for eight pixels, as `over`.
+__attribute__((target("avx2"))) inline __m256i over8(__m256i s, __m256i d)
+{
+    const __m256i low = _mm256_set1_epi32(0x00ff00ff), half = _mm256_set1_epi16(0x80);
+    __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(s, 24));
+    ia = _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
+    __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, low), ia), half);
+    rb = _mm256_srli_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), 8);
+    __m256i ag = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(d, 8), low), ia), half);
+    ag = _mm256_and_si256(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), _mm256_set1_epi16(int16_t(0xff00)));
+    return _mm256_add_epi32(s, _mm256_or_si256(rb, ag));
+}
+
+// The lanes' source positions: (u, v) plus 0..7 steps.
+struct Lanes {
+    __m256i du8, dv8;
+    __attribute__((target("avx2"))) explicit Lanes(const Run& r)
+    {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        du8 = _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(r.du)));
+        dv8 = _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(r.dv)));
+    }
+};
+
+__attribute__((target("avx2"))) void nearestAvx2(const Run& r)
+{
+    int x = r.xa;
+    int64_t u = r.u, v = r.v;
+    if (fitsLanes(r)) {
+        const Lanes lanes(r);
+        const __m256i minus1 = _mm256_set1_epi32(-1);
+        const __m256i sw = _mm256_set1_epi32(int32_t(r.sw)), sh = _mm256_set1_epi32(int32_t(r.sh));
+        const __m256i rowPixels = _mm256_set1_epi32(int32_t(r.srcStride / 4));
+        const __m256i opaque = _mm256_set1_epi32(int32_t(r.opaqueBits));
+        const int* base = reinterpret_cast<const int*>(r.src);
+        for (; x + 8 <= r.xb && laneSafe(u, v); x += 8, u += 8 * r.du, v += 8 * r.dv) {
+            __m256i iu = _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(int32_t(u)), lanes.du8), 16);
+            __m256i iv = _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(int32_t(v)), lanes.dv8), 16);
+            __m256i in = _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(iu, minus1), _mm256_cmpgt_epi32(sw, iu)),
+                                          _mm256_and_si256(_mm256_cmpgt_epi32(iv, minus1), _mm256_cmpgt_epi32(sh, iv)));
+            __m256i idx = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(iv, rowPixels), iu), in);
+            __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, idx, in, 4);
+            s = _mm256_or_si256(s, _mm256_and_si256(opaque, in));
+            if (_mm256_testz_si256(s, s)) continue; // eight clear pixels change nothing
+            __m256i* at = reinterpret_cast<__m256i*>(r.out + x);
+            // Pixels whose centre falls off the source keep what is there.
+            __m256i d = _mm256_loadu_si256(at);
+            _mm256_storeu_si256(at, _mm256_blendv_epi8(d, over8(s, d), in));
+        }
+        // Leaves the wide registers clean: older vector code run afterwards
+        // (pixman's) would otherwise pay for their upper halves on every instruction.
+        _mm256_zeroupper();
+    }
+    Run rest = r;
+    rest.xa = x;
+    rest.u = u;
+    rest.v = v;
+    nearestScalar(rest);
+}
+
+// (a * (256 - w) + b * w + 128) / 256 in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i lerp16(__m256i a, __m256i b, __m256i w, __m256i iw)
+{
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, iw), _mm256_mullo_epi16(b, w));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(0x80)), 8);
+}
+
+// The weights and strengths of eight pixels, spread over their four channels
+// in the order `_mm256_unpacklo_epi8` / `_mm256_unpackhi_epi8` give them.
+struct ShiftWeights {
+    __m256i wx, iwx, wy, iwy;
+};
+
+__attribute__((target("avx2"))) inline __m256i shiftedHalf(__m256i p00, __m256i p10, __m256i p01, __m256i p11,
+                                                           const ShiftWeights& w, __m256i alpha, bool faded)
+{
+    __m256i top = lerp16(p00, p10, w.wx, w.iwx), bottom = lerp16(p01, p11, w.wx, w.iwx);
+    __m256i c = lerp16(top, bottom, w.wy, w.iwy);
+    if (faded) {
+        __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(c, alpha), _mm256_set1_epi16(0x80));
+        c = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    }
+    return c;
+}
+
+// Nine source pixels from column i of a row (clear off the row, or with no row).
+inline void nineAt(const uint32_t* row, int64_t i, uint32_t sw, uint32_t opaqueBits, uint32_t out[9])
+{
+    for (int k = 0; k < 9; ++k) {
+        int64_t c = i + k;
+        out[k] = row && c >= 0 && c < int64_t(sw) ? row[c] | opaqueBits : 0u;
+    }
+}
+
+// Eight source pixels from column i of a row that holds them (clear with no row).
+__attribute__((target("avx2"))) inline __m256i eightAt(const uint32_t* row, int64_t i, __m256i opaque)
+{
+    if (row == nullptr) return _mm256_setzero_si256();
+    return _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i)), opaque);
+}
+
+// A run of an image moved by whole and fractional pixels only (unscaled,
+// unturned): the same weights for every pixel and two source rows read
+// straight, eight pixels at a time (the ends through small copies).
+__attribute__((target("avx2"))) void shiftedAvx2(const Run& r)
+{
+    const int64_t j = r.v >> 16;
+    auto rowAt = [&](int64_t k) {
+        return k >= 0 && k < int64_t(r.sh) ? reinterpret_cast<const uint32_t*>(r.src + size_t(k) * r.srcStride)
+                                           : nullptr;
+    };
+    const uint32_t* top = rowAt(j);
+    const uint32_t* bottom = rowAt(j + 1);
+    if (top == nullptr && bottom == nullptr) return;
+    const int64_t i0 = r.u >> 16; // the source column of the run's first pixel
+    const int32_t wx = int32_t(uint32_t(r.u >> 8) & 0xffu), wy = int32_t(uint32_t(r.v >> 8) & 0xffu);
+    const ShiftWeights w{_mm256_set1_epi16(int16_t(wx)), _mm256_set1_epi16(int16_t(256 - wx)),
+                         _mm256_set1_epi16(int16_t(wy)), _mm256_set1_epi16(int16_t(256 - wy))};
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int32_t(r.opaqueBits));
+    const __m256i plain = _mm256_set1_epi16(int16_t(r.alpha));
+    alignas(32) uint32_t topCopy[9], bottomCopy[9], outCopy[8], alphas[8];
+    for (int x = r.xa; x < r.xb; x += 8) {
+        const int n = std::min(8, r.xb - x);
+        const int64_t i = i0 + (x - r.xa);
+        __m256i p00, p10, p01, p11;
+        if (i >= 0 && i + 9 <= int64_t(r.sw)) {
+            p00 = eightAt(top, i, opaque);
+            p10 = eightAt(top, i + 1, opaque);
+            p01 = eightAt(bottom, i, opaque);
+            p11 = eightAt(bottom, i + 1, opaque);
+        } else {
+            nineAt(top, i, r.sw, r.opaqueBits, topCopy);
+            nineAt(bottom, i, r.sw, r.opaqueBits, bottomCopy);
+            p00 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(topCopy));
+            p10 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(topCopy + 1));
+            p01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottomCopy));
+            p11 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottomCopy + 1));
+        }
+        __m256i all = _mm256_or_si256(_mm256_or_si256(p00, p10), _mm256_or_si256(p01, p11));
+        if (_mm256_testz_si256(all, all)) continue; // eight clear samples change nothing
+        // Strengths: the run's own, but for a clip's edge columns.
+        __m256i alo = plain, ahi = plain;
+        bool faded = r.alpha < 255u;
+        if ((r.edgeL >= x && r.edgeL < x + 8) || (r.edgeR >= x && r.edgeR < x + 8)) {
+            for (int k = 0; k < 8; ++k) alphas[k] = r.alphaAt(x + k);
+            __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(alphas));
+            a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+            alo = _mm256_unpacklo_epi32(a, a);
+            ahi = _mm256_unpackhi_epi32(a, a);
+            faded = true;
+        }
+        __m256i lo = shiftedHalf(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p10, zero),
+                                 _mm256_unpacklo_epi8(p01, zero), _mm256_unpacklo_epi8(p11, zero), w, alo, faded);
+        __m256i hi = shiftedHalf(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p10, zero),
+                                 _mm256_unpackhi_epi8(p01, zero), _mm256_unpackhi_epi8(p11, zero), w, ahi, faded);
+        __m256i s = _mm256_packus_epi16(lo, hi);
+        if (n == 8) {
+            __m256i* at = reinterpret_cast<__m256i*>(r.out + x);
+            _mm256_storeu_si256(at, over8(s, _mm256_loadu_si256(at)));
+        } else {
+            for (int k = 0; k < 8; ++k) outCopy[k] = k < n ? r.out[x + k] : 0u;
+            __m256i* at = reinterpret_cast<__m256i*>(outCopy);
+            _mm256_store_si256(at, over8(s, _mm256_load_si256(at)));
+            for (int k = 0; k < n; ++k) r.out[x + k] = outCopy[k];
+        }
+    }
+    _mm256_zeroupper(); // see nearestAvx2
+}
+
+// Bilinear runs: shifted images eight pixels at a time, others one by one
+// (pixman's own scaled paths beat gathering four taps a pixel).
+__attribute__((target("avx2"))) void bilinearAvx2(const Run& r)
+{
+    if (r.du == 65536 && r.dv == 0) shiftedAvx2(r);
+    else bilinearScalar(r);
+}
+
+bool hasAvx2()
+{
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
+constexpr double kOne = 65536.0; // source positions are fixed point, 16 bits of fraction
+
+// Walks the rows of [x0, x1) x [y0, y1) through `toDevice`, narrowing each row
+// to the pixels whose source position `offset` (in source pixels) lies within
+// [-reach, size + 1) of the source, and hands each run to `draw`.
+template <class Draw>
+void eachRun(const PixelView& src, const PixelView& dst, const Matrix& toDevice, double offset, double reach, int x0,
+             int y0, int x1, int y1, Run run, Draw&& draw)
+{
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, dst.width);
+    y1 = std::min(y1, dst.height);
+    if (x1 <= x0 || y1 <= y0 || src.width <= 0 || src.height <= 0) return;
+    Matrix inv = toDevice.inverted();
+    // A flat image draws nothing; one shrunk past a millionth of a pixel neither.
+    constexpr double kHuge = 1e6;
+    if (!(std::abs(inv.a) < kHuge && std::abs(inv.b) < kHuge && std::abs(inv.c) < kHuge && std::abs(inv.d) < kHuge &&
+          std::abs(inv.tx) < kHuge * 1e3 && std::abs(inv.ty) < kHuge * 1e3) ||
+        (inv.a == 0 && inv.b == 0 && inv.c == 0 && inv.d == 0))
+        return;
+    run.src = src.data;
+    run.srcStride = size_t(src.stride);
+    run.sw = uint32_t(src.width);
+    run.sh = uint32_t(src.height);
+    run.opaqueBits = src.opaque ? 0xff000000u : 0u;
+    run.du = std::llround(inv.a * kOne);
+    run.dv = std::llround(inv.b * kOne);
+    for (int y = y0; y < y1; ++y) {
+        // Anchored at the row's first device pixel, not the area's: the same
+        // pixel always lands on the same source position.
+        const double cy = y + 0.5;
+        const int64_t u0 = std::llround((inv.a * 0.5 + inv.c * cy + inv.tx - offset) * kOne);
+        const int64_t v0 = std::llround((inv.b * 0.5 + inv.d * cy + inv.ty - offset) * kOne);
+        // Narrow the row to where the source lies (a pixel either side to spare;
+        // each pixel is still checked).
+        double lo = x0, hi = x1;
+        auto narrow = [&](double p0, double dp, double limit) {
+            if (std::abs(dp) < 1e-12) {
+                if (p0 < -reach - 1.0 || p0 > limit + 1.0) hi = lo;
+                return;
+            }
+            double a = (-reach - 1.0 - p0) / dp, b = (limit + 1.0 - p0) / dp;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, std::floor(a));
+            hi = std::min(hi, std::ceil(b) + 1.0);
+        };
+        narrow(double(u0) / kOne, double(run.du) / kOne, double(src.width));
+        narrow(double(v0) / kOne, double(run.dv) / kOne, double(src.height));
+        if (hi <= lo) continue;
+        run.xa = int(lo);
+        run.xb = int(hi);
+        run.u = u0 + int64_t(run.xa) * run.du;
+        run.v = v0 + int64_t(run.xa) * run.dv;
+        run.out = reinterpret_cast<uint32_t*>(dst.data + size_t(y) * size_t(dst.stride));
+        draw(run, y);
+    }
+}
+
+} // namespace
+
+void compositeNearest(const PixelView& src, const PixelView& dst, const Matrix& toDevice, int x0, int y0, int x1,
+                      int y1, bool scalarOnly)
+{
+#ifdef QUENMARA_SAMPLER_AVX2
+    void (*draw)(const Run&) = !scalarOnly && hasAvx2() ? nearestAvx2 : nearestScalar;
+#else
+    (void)scalarOnly;
+    void (*draw)(const Run&) = nearestScalar;
+#endif
+    eachRun(src, dst, toDevice, 0.0, 0.0, x0, y0, x1, y1, Run{}, [&](const Run& r, int) { draw(r); });
+}
+
+void compositeBilinear(const PixelView& src, const PixelView& dst, const Matrix& toDevice, double strength, int x0,
+                       int y0, int x1, int y1, const EdgeCover* edges, bool scalarOnly)
+{
+    strength = std::clamp(strength, 0.0, 255.0);
+    if (strength <= 0.0 || x1 <= x0 || y1 <= y0) return;
+#ifdef QUENMARA_SAMPLER_AVX2
+    void (*draw)(const Run&) = !scalarOnly && hasAvx2() ? bilinearAvx2 : bilinearScalar;
+#else
+    (void)scalarOnly;
+    void (*draw)(const Run&) = bilinearScalar;
+#endif
+    const EdgeCover all{};
+    const EdgeCover& e = edges ? *edges : all;
+    const int lastX = x1 - 1, lastY = y1 - 1;
+    auto level = [](double a) { return uint32_t(std::lround(std::clamp(a, 0.0, 255.0))); };
+    // Samples are centred on source pixels: half a pixel off, and a sample one
+    // pixel before the source still reaches into it.
+    eachRun(src, dst, toDevice, 0.5, 1.0, x0, y0, x1, y1, Run{}, [&](Run& r, int y) {
+        double row = strength * (y == y0 ? e.top : 1.0) * (y == lastY && lastY != y0 ? e.bottom : 1.0);
+        r.alpha = level(row);
+        r.edgeL = edges ? x0 : INT32_MIN;
+        r.alphaL = level(row * e.left);
+        r.edgeR = edges && lastX != x0 ? lastX : INT32_MIN;
+        r.alphaR = level(row * e.right);
+        draw(r);
+    });
+}
+
+} // namespace platform

@@ -1,0 +1,42 @@
+#pragma once
+// The renderer's own samplers for images drawn through a transform, written
+// straight into an image surface's pixels: nearest (turned art) and bilinear
+// (scaled art and art at fractional positions). Each device pixel is worked
+// out from its own position alone, so it comes out the same whatever area
+// around it is drawn; where the processor has wide vector units they do the
+// work, with the very pixels of the one-at-a-time path.
+#include "platform/geometry.hpp"
+
+#include <cstdint>
+
+namespace platform {
+
+// Pixels of one premultiplied 32-bit image (cairo's ARGB32, or RGB24 when
+// `opaque`: its top byte is then ignored).
+struct PixelView {
+    uint8_t* data = nullptr;
+    int width = 0, height = 0, stride = 0;
+    bool opaque = false;
+};
+
+// Composites `src` OVER `dst` through `toDevice` (source pixels to `dst`
+// pixels), inside the device rectangle [x0, x1) x [y0, y1): each pixel takes
+// the source pixel under its centre. `scalarOnly` forces the one-at-a-time
+// path, as on processors without wide vector units.
+void compositeNearest(const PixelView& src, const PixelView& dst, const Matrix& toDevice, int x0, int y0, int x1,
+                      int y1, bool scalarOnly = false);
+
+// Shares of a rectangle's first and last column and row that a clip with
+// fractional edges covers (a single column or row takes `left` or `top`).
+struct EdgeCover {
+    double left = 1, right = 1, top = 1, bottom = 1;
+};
+
+// The same with bilinear sampling (the four source pixels around the pixel's
+// centre, weighted in 1/256ths; outside the source is clear), at a strength of
+// `strength` / 255, less on edges that `edges` covers in part. Fast for images
+// moved by fractions of a pixel; scaled ones go one pixel at a time.
+void compositeBilinear(const PixelView& src, const PixelView& dst, const Matrix& toDevice, double strength, int x0,
+                       int y0, int x1, int y1, const EdgeCover* edges = nullptr, bool scalarOnly = false);
+
+} // namespace platform

@@ -1,0 +1,259 @@
+// The renderer's own samplers: they must land where cairo's composites land
+// (within the rounding of their weights), and their wide vector paths must
+// give the very pixels of the one-pixel path, whatever area each call draws.
+#include "platform/render/sampler.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+using platform::Matrix;
+using platform::PixelView;
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+Surface image(int w, int h) { return {cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h), &cairo_surface_destroy}; }
+
+PixelView view(cairo_surface_t* s)
+{
+    cairo_surface_flush(s);
+    return {cairo_image_surface_get_data(s), cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+            cairo_image_surface_get_stride(s), false};
+}
+
+// Premultiplied noise: every pixel differs from its neighbours, so a sample
+// one pixel off shows.
+Surface noise(int w, int h)
+{
+    Surface s = image(w, h);
+    PixelView v = view(s.get());
+    uint32_t seed = 7;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(v.data + size_t(y) * size_t(v.stride));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            uint32_t a = seed >> 24, r = (seed >> 8) % (a + 1), g = (seed >> 16) % (a + 1), b = seed % (a + 1);
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(s.get());
+    return s;
+}
+
+Surface backdrop(int w, int h)
+{
+    Surface s = image(w, h);
+    cairo_t* c = cairo_create(s.get());
+    cairo_set_source_rgba(c, 0.2, 0.5, 0.3, 0.8);
+    cairo_paint(c);
+    cairo_destroy(c);
+    return s;
+}
+
+Matrix turnedAbout(double degrees, double scale, double cx, double cy, double sw, double sh)
+{
+    double r = degrees * std::numbers::pi / 180.0;
+    return Matrix{1, 0, 0, 1, cx, cy} *
+           Matrix{scale * std::cos(r), scale * std::sin(r), -scale * std::sin(r), scale * std::cos(r), 0, 0} *
+           Matrix{1, 0, 0, 1, -sw / 2, -sh / 2};
+}
+
+struct Turn {
+    double degrees, scale;
+};
+
+class NearestBlit : public ::testing::TestWithParam<Turn> {};
+
+TEST_P(NearestBlit, MatchesCairoAndDrawsAlikeInPieces)
+{
+    const int W = 300, H = 260, SW = 101, SH = 67;
+    Surface src = noise(SW, SH);
+    Matrix m = turnedAbout(GetParam().degrees, GetParam().scale, 150.3, 130.7, SW, SH);
+
+    Surface byCairo = backdrop(W, H);
+    {
+        cairo_t* c = cairo_create(byCairo.get());
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(src.get());
+        cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
+        cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+        cairo_matrix_invert(&cm);
+        cairo_pattern_set_matrix(p, &cm);
+        cairo_set_source(c, p);
+        cairo_paint(c);
+        cairo_pattern_destroy(p);
+        cairo_destroy(c);
+    }
+    Surface whole = backdrop(W, H), pieces = backdrop(W, H);
+    PixelView s = view(src.get()), a = view(whole.get()), b = view(pieces.get());
+    platform::compositeNearest(s, a, m, 0, 0, W, H);
+    // One pixel at a time, in three areas of odd sizes.
+    platform::compositeNearest(s, b, m, 0, 0, 137, H, true);
+    platform::compositeNearest(s, b, m, 137, 0, W, 91, true);
+    platform::compositeNearest(s, b, m, 137, 91, W, H, true);
+
+    PixelView c = view(byCairo.get());
+    int offCairo = 0, offPieces = 0;
+    for (int y = 0; y < H; ++y) {
+        const auto* rc = reinterpret_cast<const uint32_t*>(c.data + size_t(y) * size_t(c.stride));
+        const auto* ra = reinterpret_cast<const uint32_t*>(a.data + size_t(y) * size_t(a.stride));
+        const auto* rb = reinterpret_cast<const uint32_t*>(b.data + size_t(y) * size_t(b.stride));
+        for (int x = 0; x < W; ++x) {
+            offCairo += rc[x] != ra[x];
+            offPieces += ra[x] != rb[x];
+        }
+    }
+    EXPECT_EQ(offPieces, 0);
+    // Only samples that fall on a pixel's very edge may round the other way.
+    EXPECT_LE(offCairo, SW * SH * GetParam().scale * GetParam().scale / 50 + 1) << offCairo << " pixels differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, NearestBlit,
+                         ::testing::Values(Turn{0, 1}, Turn{3, 1}, Turn{7.3, 0.7}, Turn{45, 2.3}, Turn{90, 1},
+                                           Turn{137, 1}, Turn{180, 0.7}, Turn{271, 2.3}, Turn{-30, 1.5}));
+
+// Largest difference of one channel between two images, and how many pixels
+// differ at all.
+struct Difference {
+    int largest = 0;
+    long pixels = 0;
+};
+
+Difference compare(cairo_surface_t* x, cairo_surface_t* y)
+{
+    PixelView a = view(x), b = view(y);
+    Difference d;
+    for (int row = 0; row < a.height; ++row) {
+        const uint8_t* ra = a.data + size_t(row) * size_t(a.stride);
+        const uint8_t* rb = b.data + size_t(row) * size_t(b.stride);
+        for (int i = 0; i < a.width; ++i) {
+            int most = 0;
+            for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(int(ra[i * 4 + c]) - int(rb[i * 4 + c])));
+            d.largest = std::max(d.largest, most);
+            d.pixels += most != 0;
+        }
+    }
+    return d;
+}
+
+struct Place {
+    double degrees, scale, alpha;
+};
+
+class BilinearBlit : public ::testing::TestWithParam<Place> {};
+
+TEST_P(BilinearBlit, MatchesCairoWithinRoundingAndDrawsAlikeInPieces)
+{
+    const int W = 300, H = 260, SW = 101, SH = 67;
+    // A smooth source: bilinear weights are finer than cairo's, so on noise the
+    // two may part by more than rounding where neighbours differ wildly.
+    Surface src = image(SW, SH);
+    {
+        cairo_t* c = cairo_create(src.get());
+        cairo_pattern_t* g = cairo_pattern_create_radial(50, 33, 2, 50, 33, 50);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.9, 0.4, 1);
+        cairo_pattern_add_color_stop_rgba(g, 0.6, 0.2, 0.4, 1, 0.7);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0, 0, 0);
+        cairo_set_source(c, g);
+        cairo_paint(c);
+        cairo_pattern_destroy(g);
+        cairo_destroy(c);
+    }
+    const Place& at = GetParam();
+    Matrix m = turnedAbout(at.degrees, at.scale, 150.3, 130.6, SW, SH);
+
+    Surface byCairo = backdrop(W, H);
+    {
+        cairo_t* c = cairo_create(byCairo.get());
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(src.get());
+        cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
+        cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+        cairo_matrix_invert(&cm);
+        cairo_pattern_set_matrix(p, &cm);
+        cairo_set_source(c, p);
+        cairo_paint_with_alpha(c, at.alpha);
+        cairo_pattern_destroy(p);
+        cairo_destroy(c);
+    }
+    Surface whole = backdrop(W, H), pieces = backdrop(W, H);
+    PixelView s = view(src.get()), a = view(whole.get()), b = view(pieces.get());
+    const double strength = at.alpha * 255.0;
+    platform::compositeBilinear(s, a, m, strength, 0, 0, W, H);
+    platform::compositeBilinear(s, b, m, strength, 0, 0, 137, H, nullptr, true);
+    platform::compositeBilinear(s, b, m, strength, 137, 0, W, 91, nullptr, true);
+    platform::compositeBilinear(s, b, m, strength, 137, 91, W, H, nullptr, true);
+    cairo_surface_mark_dirty(whole.get());
+    cairo_surface_mark_dirty(pieces.get());
+    EXPECT_EQ(compare(whole.get(), pieces.get()).pixels, 0);
+    EXPECT_LE(compare(whole.get(), byCairo.get()).largest, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, BilinearBlit,
+                         ::testing::Values(Place{0, 1, 1}, Place{0, 1, 0.55}, Place{0, 1.1, 1}, Place{0, 0.8, 0.7},
+                                           Place{30, 1, 1}, Place{200, 1.6, 0.9}));
+
+TEST(BilinearBlitEdges, PartlyCoveredEdgesFadeTheirColumnsAndRowsAlike)
+{
+    // A shifted image under a clip whose edges cover a quarter of the first
+    // column and row and a half of the last: those pixels take that share of
+    // the strength, the same on the wide path and one pixel at a time.
+    Surface src = noise(64, 40);
+    Surface wide = backdrop(100, 80), single = backdrop(100, 80), plain = backdrop(100, 80);
+    PixelView s = view(src.get());
+    Matrix m{1, 0, 0, 1, 10.4, 12.7};
+    platform::EdgeCover edges{0.25, 0.5, 0.25, 0.5};
+    platform::compositeBilinear(s, view(wide.get()), m, 255.0, 9, 12, 75, 53, &edges);
+    platform::compositeBilinear(s, view(single.get()), m, 255.0, 9, 12, 75, 53, &edges, true);
+    platform::compositeBilinear(s, view(plain.get()), m, 255.0, 9, 12, 75, 53);
+    cairo_surface_mark_dirty(wide.get());
+    cairo_surface_mark_dirty(single.get());
+    cairo_surface_mark_dirty(plain.get());
+    EXPECT_EQ(compare(wide.get(), single.get()).pixels, 0);
+    // Only the edge pixels differ from a draw without a clip.
+    PixelView w = view(wide.get()), p = view(plain.get());
+    long fadedEdges = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            bool edge = ((x == 9 || x == 74) && y >= 12 && y < 53) || ((y == 12 || y == 52) && x >= 9 && x < 75);
+            uint32_t a = reinterpret_cast<const uint32_t*>(w.data + size_t(y) * size_t(w.stride))[x];
+            uint32_t b = reinterpret_cast<const uint32_t*>(p.data + size_t(y) * size_t(p.stride))[x];
+            if (!edge) {
+                ASSERT_EQ(a, b) << x << "," << y;
+            } else {
+                fadedEdges += a != b;
+            }
+        }
+    }
+    EXPECT_GT(fadedEdges, 100);
+}
+
+TEST(NearestBlitEdges, LeavesPixelsOutsideItsAreaAndItsImageAlone)
+{
+    Surface src = noise(40, 30);
+    Surface dst = backdrop(120, 100);
+    PixelView s = view(src.get()), d = view(dst.get());
+    const uint32_t before = reinterpret_cast<const uint32_t*>(d.data)[0];
+    Matrix m = turnedAbout(30, 1, 60, 50, 40, 30);
+    // An area partly off the target and a flat (degenerate) image are both harmless.
+    platform::compositeNearest(s, d, m, -50, -50, 60, 200);
+    platform::compositeNearest(s, d, Matrix{0, 0, 0, 0, 10, 10}, 0, 0, 120, 100);
+    for (int y = 0; y < 100; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(d.data + size_t(y) * size_t(d.stride));
+        for (int x = 0; x < 120; ++x) {
+            // Right of the area, and far from the turned image, nothing changed.
+            bool far = std::hypot(x - 60.0, y - 50.0) > 26.0;
+            if (x >= 60 || far) {
+                ASSERT_EQ(row[x], before) << x << "," << y;
+            }
+        }
+    }
+}
+
+} // namespace
