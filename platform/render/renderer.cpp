@@ -531,19 +531,26 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
     }
     // Off-target (or clipped away) images cost nothing.
     Rect dev = d.mapRect({0, 0, double(w), double(h)});
-    if (raster && !raster->tiles.empty() && (std::abs(d.b) > kEps || std::abs(d.c) > kEps)) {
-        // A turned image reaches only as far as its tiles that are not clear: a
+    const SourceHull* hull = nullptr;
+    if (raster && raster->surface && (std::abs(d.b) > kEps || std::abs(d.c) > kEps)) {
+        // A turned image reaches only as far as its pixels that are not clear: a
         // turned round glow touches far less than its turned square.
-        Rect inked{};
-        const int T = Raster::kTile;
-        for (int ty = 0; ty < raster->tilesY; ++ty) {
-            for (int tx = 0; tx < raster->tilesX; ++tx) {
-                if (raster->tile(tx, ty) == Raster::Clear) continue;
-                inked = inked.united(d.mapRect({double(tx * T), double(ty * T), double(std::min(T, w - tx * T)),
-                                                double(std::min(T, h - ty * T))}));
-            }
+        if (!raster->hull) {
+            cairo_surface_flush(raster->surface);
+            raster->hull = SourceHull::of({cairo_image_surface_get_data(raster->surface), raster->w, raster->h,
+                                           cairo_image_surface_get_stride(raster->surface),
+                                           cairo_image_surface_get_format(raster->surface) == CAIRO_FORMAT_RGB24});
         }
-        dev = inked;
+        hull = &*raster->hull;
+        Point c[8];
+        hull->corners(c);
+        Point lo = d.apply(c[0]), hi = lo;
+        for (int k = 1; k < 8; ++k) {
+            Point p = d.apply(c[k]);
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        dev = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     }
     PixelBox bounds = grown(boxOf(dev), 1).clipped(clipBoxes_.back());
     if (bounds.empty()) return;
@@ -561,6 +568,10 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
             raster = nullptr; // a faded copy has no tiles of its own
         }
     }
+    if (hull) {
+        op.hulled = true;
+        op.hull = *hull;
+    }
     op.pattern = pattern;
     op.keepAlive = std::move(keepAlive);
     op.raster = raster;
@@ -570,9 +581,10 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
     op.resampled = !(std::abs(std::abs(d.a) - 1.0) < kEps && std::abs(std::abs(d.d) - 1.0) < kEps &&
                         std::abs(d.b) < kEps && std::abs(d.c) < kEps);
     // Our own samplers take turned (and crisp scaled) images at full strength,
-    // and images moved by a fraction of a pixel; pixman's scaled paths are faster.
-    bool shifted = filter == CAIRO_FILTER_BILINEAR && unscaled;
-    if ((op.resampled && filter == CAIRO_FILTER_NEAREST && alpha >= 1.0) || shifted) {
+    // and smooth ones moved or scaled but not turned (nor mirrored across, which
+    // they would draw a pixel at a time).
+    bool upright = filter == CAIRO_FILTER_BILINEAR && std::abs(d.b) < kEps && std::abs(d.c) < kEps && d.a > 0;
+    if ((op.resampled && filter == CAIRO_FILTER_NEAREST && alpha >= 1.0) || upright) {
         cairo_surface_t* drawn = nullptr;
         cairo_pattern_get_surface(pattern, &drawn);
         cairo_format_t f = drawn ? cairo_image_surface_get_format(drawn) : CAIRO_FORMAT_INVALID;

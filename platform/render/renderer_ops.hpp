@@ -2,11 +2,13 @@
 // The renderer's own records, shared by its recording and its playback: one
 // drawing operation of a frame, and one rasterised art with its tile map.
 #include "platform/render/renderer.hpp"
+#include "platform/render/sampler.hpp"
 
 #include <cairo.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -40,6 +42,8 @@ struct Renderer::Op {
     int w = 0, h = 0;
     unsigned argb = 0;         // a fill's colour
     Tint tint;                 // a group's tint
+    bool hulled = false;       // a turned image: where its pixels that are not clear lie
+    SourceHull hull;
 };
 
 // One art rasterised at one output scale: the image covers the art's extent,
@@ -57,6 +61,7 @@ struct Renderer::Raster {
     enum : uint8_t { Mixed = 0, Opaque = 1, Clear = 2 };
     std::vector<uint8_t> tiles;
     int tilesX = 0, tilesY = 0;
+    mutable std::optional<SourceHull> hull; // worked out when first drawn turned
     uint8_t tile(int tx, int ty) const { return tiles[size_t(ty) * size_t(tilesX) + size_t(tx)]; }
     ~Raster()
     {

@@ -285,7 +285,8 @@ bool Renderer::drawDirect(const Pass& p, const Op& op, const PixelBox& box, bool
     auto draw = [&](const PixelBox& b) {
         if (b.empty()) return;
         if (nearest) {
-            compositeNearest(src, dst, toTarget, b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy);
+            compositeNearest(src, dst, toTarget, b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy,
+                             op.hulled ? &op.hull : nullptr);
         } else if (clip == nullptr) {
             compositeBilinear(src, dst, toTarget, strength, b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy);
         } else {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -48,6 +49,8 @@ struct Run {
     int edgeL, edgeR;
     uint32_t alphaL, alphaR;
     uint32_t alphaAt(int x) const { return x == edgeL ? alphaL : x == edgeR ? alphaR : alpha; }
+    uint32_t* scratch;  // bilinear only: room for a row of `scratchSize` column values
+    size_t scratchSize;
 };
 
 inline uint32_t pixelAt(const Run& r, int64_t i, int64_t j)
@@ -81,9 +84,10 @@ void bilinearScalar(const Run& r)
         if ((p00 | p10 | p01 | p11) == 0 || a == 0) continue;
         uint32_t s = 0;
         for (int c = 0; c < 32; c += 8) {
-            uint32_t top = (((p00 >> c) & 0xffu) * (256u - wx) + ((p10 >> c) & 0xffu) * wx + 0x80u) >> 8;
-            uint32_t bottom = (((p01 >> c) & 0xffu) * (256u - wx) + ((p11 >> c) & 0xffu) * wx + 0x80u) >> 8;
-            uint32_t ch = (top * (256u - wy) + bottom * wy + 0x80u) >> 8;
+            // Down each of the two columns first, then across.
+            uint32_t left = (((p00 >> c) & 0xffu) * (256u - wy) + ((p01 >> c) & 0xffu) * wy + 0x80u) >> 8;
+            uint32_t right = (((p10 >> c) & 0xffu) * (256u - wy) + ((p11 >> c) & 0xffu) * wy + 0x80u) >> 8;
+            uint32_t ch = (left * (256u - wx) + right * wx + 0x80u) >> 8;
             if (a < 255u) ch = mul8(ch, a);
             s |= ch << c;
         }
@@ -182,13 +186,24 @@ struct ShiftWeights {
 __attribute__((target("avx2"))) inline __m256i shiftedHalf(__m256i p00, __m256i p10, __m256i p01, __m256i p11,
                                                            const ShiftWeights& w, __m256i alpha, bool faded)
 {
-    __m256i top = lerp16(p00, p10, w.wx, w.iwx), bottom = lerp16(p01, p11, w.wx, w.iwx);
-    __m256i c = lerp16(top, bottom, w.wy, w.iwy);
+    __m256i left = lerp16(p00, p01, w.wy, w.iwy), right = lerp16(p10, p11, w.wy, w.iwy);
+    __m256i c = lerp16(left, right, w.wx, w.iwx);
     if (faded) {
         __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(c, alpha), _mm256_set1_epi16(0x80));
         c = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
     }
     return c;
+}
+
+// A 32-bit lane's low 16 bits copied to its high ones.
+__attribute__((target("avx2"))) inline __m256i pair(__m256i w) { return _mm256_or_si256(w, _mm256_slli_epi32(w, 16)); }
+
+// Channels (16-bit lanes) times a strength per lane, / 255 rounded, when `faded`.
+__attribute__((target("avx2"))) inline __m256i fadeBy(__m256i c, __m256i alpha, bool faded)
+{
+    if (!faded) return c;
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(c, alpha), _mm256_set1_epi16(0x80));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
 }
 
 // Nine source pixels from column i of a row (clear off the row, or with no row).
@@ -275,12 +290,133 @@ __attribute__((target("avx2"))) void shiftedAvx2(const Run& r)
     _mm256_zeroupper(); // see nearestAvx2
 }
 
-// Bilinear runs: shifted images eight pixels at a time, others one by one
-// (pixman's own scaled paths beat gathering four taps a pixel).
+// Strengths of the eight pixels from x on, spread like `ShiftWeights`; false
+// when all are the run's own (`lo`, `hi` untouched).
+__attribute__((target("avx2"))) inline bool edgeAlphas(const Run& r, int x, __m256i& lo, __m256i& hi)
+{
+    if (!((r.edgeL >= x && r.edgeL < x + 8) || (r.edgeR >= x && r.edgeR < x + 8))) return false;
+    alignas(32) uint32_t alphas[8];
+    for (int k = 0; k < 8; ++k) alphas[k] = r.alphaAt(x + k);
+    __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(alphas));
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    lo = _mm256_unpacklo_epi32(a, a);
+    hi = _mm256_unpackhi_epi32(a, a);
+    return true;
+}
+
+// A run of an image scaled but not turned (nor mirrored across): its pixels
+// share one pair of source rows. The pair is blended down into a row of
+// column values first (as `bilinearScalar` does for each pixel's two
+// columns), then each pixel blends its two columns across, eight at a time.
+__attribute__((target("avx2"))) void scaledAvx2(const Run& r)
+{
+    const int64_t j = r.v >> 16;
+    auto rowAt = [&](int64_t k) {
+        return k >= 0 && k < int64_t(r.sh) ? reinterpret_cast<const uint32_t*>(r.src + size_t(k) * r.srcStride)
+                                           : nullptr;
+    };
+    const uint32_t* top = rowAt(j);
+    const uint32_t* bottom = rowAt(j + 1);
+    if (top == nullptr && bottom == nullptr) return;
+    const int64_t lastU = r.u + int64_t(r.xb - 1 - r.xa) * r.du;
+    const int64_t cLo = r.u >> 16, cHi = (lastU >> 16) + 1;
+    const size_t n = size_t(cHi - cLo + 1);
+    if (n + 16 > r.scratchSize) {
+        bilinearScalar(r);
+        return;
+    }
+    // Column values cLo .. cHi, then clear ones for the reads past the end.
+    uint32_t* cols = r.scratch;
+    const uint32_t wy = uint32_t(r.v >> 8) & 0xffu;
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int32_t(r.opaqueBits));
+    const __m256i wy16 = _mm256_set1_epi16(int16_t(wy)), iwy16 = _mm256_set1_epi16(int16_t(256 - wy));
+    size_t k = 0;
+    for (; k < n; ++k) {
+        const int64_t c = cLo + int64_t(k);
+        if (c >= 0 && c + 8 <= int64_t(r.sw) && k + 8 <= n) {
+            __m256i t = eightAt(top, c, opaque), b = eightAt(bottom, c, opaque);
+            __m256i lo = lerp16(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero), wy16, iwy16);
+            __m256i hi = lerp16(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero), wy16, iwy16);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(cols + k), _mm256_packus_epi16(lo, hi));
+            k += 7;
+            continue;
+        }
+        const bool in = c >= 0 && c < int64_t(r.sw);
+        const uint32_t pt = in && top ? top[c] | r.opaqueBits : 0u, pb = in && bottom ? bottom[c] | r.opaqueBits : 0u;
+        uint32_t v = 0;
+        for (int ch = 0; ch < 32; ch += 8) {
+            v |= ((((pt >> ch) & 0xffu) * (256u - wy) + ((pb >> ch) & 0xffu) * wy + 0x80u) >> 8) << ch;
+        }
+        cols[k] = v;
+    }
+    for (size_t e = n; e < n + 16; ++e) cols[e] = 0;
+
+    const Lanes lanes(r);
+    const __m256i byte = _mm256_set1_epi32(0xff), c256 = _mm256_set1_epi32(256), seven = _mm256_set1_epi32(7);
+    const __m256i plain = _mm256_set1_epi16(int16_t(r.alpha));
+    const bool near = r.du <= 65536; // eight pixels then read at most nine columns from the first
+    const int* colInts = reinterpret_cast<const int*>(cols);
+    alignas(32) uint32_t outCopy[8];
+    int64_t u = r.u;
+    for (int x = r.xa; x < r.xb; x += 8, u += 8 * r.du) {
+        const int count = std::min(8, r.xb - x);
+        __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int32_t(u)), lanes.du8);
+        __m256i idx = _mm256_sub_epi32(_mm256_srai_epi32(uu, 16), _mm256_set1_epi32(int32_t(cLo)));
+        if (count < 8) {
+            // Lanes past the run read its last column (their pixels are not kept).
+            idx = _mm256_min_epi32(idx, _mm256_set1_epi32(int32_t(n - 1)));
+        }
+        __m256i left, right;
+        if (near) {
+            const int first = _mm256_cvtsi256_si32(idx);
+            __m256i rel = _mm256_sub_epi32(idx, _mm256_set1_epi32(first));
+            __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + first));
+            __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + first + 8));
+            __m256i rel1 = _mm256_add_epi32(rel, _mm256_set1_epi32(1));
+            left = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(w0, rel), _mm256_permutevar8x32_epi32(w1, rel),
+                                      _mm256_cmpgt_epi32(rel, seven));
+            right = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(w0, rel1), _mm256_permutevar8x32_epi32(w1, rel1),
+                                       _mm256_cmpgt_epi32(rel1, seven));
+        } else {
+            left = _mm256_i32gather_epi32(colInts, idx, 4);
+            right = _mm256_i32gather_epi32(colInts, _mm256_add_epi32(idx, _mm256_set1_epi32(1)), 4);
+        }
+        __m256i both = _mm256_or_si256(left, right);
+        if (_mm256_testz_si256(both, both)) continue; // eight clear samples change nothing
+        __m256i wx = _mm256_and_si256(_mm256_srli_epi32(uu, 8), byte);
+        __m256i iwx = pair(_mm256_sub_epi32(c256, wx));
+        wx = pair(wx);
+        __m256i alo = plain, ahi = plain;
+        bool faded = edgeAlphas(r, x, alo, ahi) || r.alpha < 255u;
+        __m256i lo = fadeBy(lerp16(_mm256_unpacklo_epi8(left, zero), _mm256_unpacklo_epi8(right, zero),
+                                   _mm256_unpacklo_epi32(wx, wx), _mm256_unpacklo_epi32(iwx, iwx)),
+                            alo, faded);
+        __m256i hi = fadeBy(lerp16(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero),
+                                   _mm256_unpackhi_epi32(wx, wx), _mm256_unpackhi_epi32(iwx, iwx)),
+                            ahi, faded);
+        __m256i s = _mm256_packus_epi16(lo, hi);
+        if (count == 8) {
+            __m256i* at = reinterpret_cast<__m256i*>(r.out + x);
+            _mm256_storeu_si256(at, over8(s, _mm256_loadu_si256(at)));
+        } else {
+            for (int q = 0; q < 8; ++q) outCopy[q] = q < count ? r.out[x + q] : 0u;
+            __m256i* at = reinterpret_cast<__m256i*>(outCopy);
+            _mm256_store_si256(at, over8(s, _mm256_load_si256(at)));
+            for (int q = 0; q < count; ++q) r.out[x + q] = outCopy[q];
+        }
+    }
+    _mm256_zeroupper(); // see nearestAvx2
+}
+
+// Bilinear runs: shifted and scaled images eight pixels at a time, turned or
+// mirrored ones one by one.
 __attribute__((target("avx2"))) void bilinearAvx2(const Run& r)
 {
-    if (r.du == 65536 && r.dv == 0) shiftedAvx2(r);
-    else bilinearScalar(r);
+    if (r.dv != 0 || r.du <= 0 || !fitsLanes(r) || !laneSafe(r.u, r.v) ||
+        !laneSafe(r.u + int64_t(r.xb - r.xa + 8) * r.du, r.v))
+        bilinearScalar(r);
+    else if (r.du == 65536) shiftedAvx2(r);
+    else scaledAvx2(r);
 }
 
 bool hasAvx2()
@@ -297,7 +433,7 @@ constexpr double kOne = 65536.0; // source positions are fixed point, 16 bits of
 // [-reach, size + 1) of the source, and hands each run to `draw`.
 template <class Draw>
 void eachRun(const PixelView& src, const PixelView& dst, const Matrix& toDevice, double offset, double reach, int x0,
-             int y0, int x1, int y1, Run run, Draw&& draw)
+             int y0, int x1, int y1, const SourceHull* hull, Run run, Draw&& draw)
 {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
@@ -339,6 +475,26 @@ void eachRun(const PixelView& src, const PixelView& dst, const Matrix& toDevice,
         };
         narrow(double(u0) / kOne, double(run.du) / kOne, double(src.width));
         narrow(double(v0) / kOne, double(run.dv) / kOne, double(src.height));
+        if (hull) {
+            // Within the octagon, a pixel's margin either side: u + v and u - v
+            // run along the row as the positions do.
+            const double pu = double(u0) / kOne, pv = double(v0) / kOne, du = double(run.du) / kOne,
+                         dv = double(run.dv) / kOne;
+            auto within = [&](double p0, double dp, double min, double max) {
+                if (std::abs(dp) < 1e-12) {
+                    if (p0 < min - 1.0 || p0 > max + 1.0) hi = lo;
+                    return;
+                }
+                double a = (min - 1.0 - p0) / dp, b = (max + 1.0 - p0) / dp;
+                if (a > b) std::swap(a, b);
+                lo = std::max(lo, std::floor(a));
+                hi = std::min(hi, std::ceil(b) + 1.0);
+            };
+            within(pu, du, hull->minX, hull->maxX);
+            within(pv, dv, hull->minY, hull->maxY);
+            within(pu + pv, du + dv, hull->minSum, hull->maxSum);
+            within(pu - pv, du - dv, hull->minDiff, hull->maxDiff);
+        }
         if (hi <= lo) continue;
         run.xa = int(lo);
         run.xb = int(hi);
@@ -352,7 +508,7 @@ void eachRun(const PixelView& src, const PixelView& dst, const Matrix& toDevice,
 } // namespace
 
 void compositeNearest(const PixelView& src, const PixelView& dst, const Matrix& toDevice, int x0, int y0, int x1,
-                      int y1, bool scalarOnly)
+                      int y1, const SourceHull* hull, bool scalarOnly)
 {
 #ifdef QUENMARA_SAMPLER_AVX2
     void (*draw)(const Run&) = !scalarOnly && hasAvx2() ? nearestAvx2 : nearestScalar;
@@ -360,7 +516,53 @@ void compositeNearest(const PixelView& src, const PixelView& dst, const Matrix& 
     (void)scalarOnly;
     void (*draw)(const Run&) = nearestScalar;
 #endif
-    eachRun(src, dst, toDevice, 0.0, 0.0, x0, y0, x1, y1, Run{}, [&](const Run& r, int) { draw(r); });
+    eachRun(src, dst, toDevice, 0.0, 0.0, x0, y0, x1, y1, hull, Run{}, [&](const Run& r, int) { draw(r); });
+}
+
+SourceHull SourceHull::of(const PixelView& src)
+{
+    SourceHull h;
+    bool any = false;
+    for (int y = 0; y < src.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(src.data + size_t(y) * size_t(src.stride));
+        int first = -1, last = -1;
+        for (int x = 0; x < src.width; ++x) {
+            if (src.opaque || row[x] != 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first < 0) continue;
+        // The row's inked pixels, as unit squares: their corners bound the octagon.
+        const double x0 = first, x1 = last + 1.0, y0 = y, y1 = y + 1.0;
+        if (!any) {
+            h = {x0, x1, y0, y1, x0 + y0, x1 + y1, x0 - y1, x1 - y0};
+            any = true;
+            continue;
+        }
+        h.minX = std::min(h.minX, x0);
+        h.maxX = std::max(h.maxX, x1);
+        h.maxY = y1;
+        h.minSum = std::min(h.minSum, x0 + y0);
+        h.maxSum = std::max(h.maxSum, x1 + y1);
+        h.minDiff = std::min(h.minDiff, x0 - y1);
+        h.maxDiff = std::max(h.maxDiff, x1 - y0);
+    }
+    return h;
+}
+
+void SourceHull::corners(Point out[8]) const
+{
+    auto cx = [&](double x) { return std::clamp(x, minX, maxX); };
+    auto cy = [&](double y) { return std::clamp(y, minY, maxY); };
+    out[0] = {cx(minSum - minY), minY};
+    out[1] = {cx(maxDiff + minY), minY};
+    out[2] = {maxX, cy(maxX - maxDiff)};
+    out[3] = {maxX, cy(maxSum - maxX)};
+    out[4] = {cx(maxSum - maxY), maxY};
+    out[5] = {cx(minDiff + maxY), maxY};
+    out[6] = {minX, cy(minX - minDiff)};
+    out[7] = {minX, cy(minSum - minX)};
 }
 
 void compositeBilinear(const PixelView& src, const PixelView& dst, const Matrix& toDevice, double strength, int x0,
@@ -374,19 +576,22 @@ void compositeBilinear(const PixelView& src, const PixelView& dst, const Matrix&
     (void)scalarOnly;
     void (*draw)(const Run&) = bilinearScalar;
 #endif
+    std::vector<uint32_t> scratch(size_t(std::max(src.width, 0)) + 64);
     const EdgeCover all{};
     const EdgeCover& e = edges ? *edges : all;
     const int lastX = x1 - 1, lastY = y1 - 1;
     auto level = [](double a) { return uint32_t(std::lround(std::clamp(a, 0.0, 255.0))); };
     // Samples are centred on source pixels: half a pixel off, and a sample one
     // pixel before the source still reaches into it.
-    eachRun(src, dst, toDevice, 0.5, 1.0, x0, y0, x1, y1, Run{}, [&](Run& r, int y) {
+    eachRun(src, dst, toDevice, 0.5, 1.0, x0, y0, x1, y1, nullptr, Run{}, [&](Run& r, int y) {
         double row = strength * (y == y0 ? e.top : 1.0) * (y == lastY && lastY != y0 ? e.bottom : 1.0);
         r.alpha = level(row);
         r.edgeL = edges ? x0 : INT32_MIN;
         r.alphaL = level(row * e.left);
         r.edgeR = edges && lastX != x0 ? lastX : INT32_MIN;
         r.alphaR = level(row * e.right);
+        r.scratch = scratch.data();
+        r.scratchSize = scratch.size();
         draw(r);
     });
 }

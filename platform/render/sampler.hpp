@@ -19,12 +19,24 @@ struct PixelView {
     bool opaque = false;
 };
 
+// An octagon in source pixels holding every pixel of an image that is not
+// clear: x, y, x + y and x - y each between two bounds. A turned round glow's
+// octagon is far smaller than its turned square.
+struct SourceHull {
+    double minX = 0, maxX = 0, minY = 0, maxY = 0, minSum = 0, maxSum = 0, minDiff = 0, maxDiff = 0;
+    // The octagon of `src`'s pixels that are not clear (empty: all bounds 0).
+    static SourceHull of(const PixelView& src);
+    // Its corners, each within its bounding box.
+    void corners(Point out[8]) const;
+};
+
 // Composites `src` OVER `dst` through `toDevice` (source pixels to `dst`
 // pixels), inside the device rectangle [x0, x1) x [y0, y1): each pixel takes
-// the source pixel under its centre. `scalarOnly` forces the one-at-a-time
-// path, as on processors without wide vector units.
+// the source pixel under its centre; with a `hull`, only pixels that land in it
+// are visited (the others would take clear ones). `scalarOnly` forces the
+// one-at-a-time path, as on processors without wide vector units.
 void compositeNearest(const PixelView& src, const PixelView& dst, const Matrix& toDevice, int x0, int y0, int x1,
-                      int y1, bool scalarOnly = false);
+                      int y1, const SourceHull* hull = nullptr, bool scalarOnly = false);
 
 // Shares of a rectangle's first and last column and row that a clip with
 // fractional edges covers (a single column or row takes `left` or `top`).

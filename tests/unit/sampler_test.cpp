@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <numbers>
 
@@ -95,9 +96,9 @@ TEST_P(NearestBlit, MatchesCairoAndDrawsAlikeInPieces)
     PixelView s = view(src.get()), a = view(whole.get()), b = view(pieces.get());
     platform::compositeNearest(s, a, m, 0, 0, W, H);
     // One pixel at a time, in three areas of odd sizes.
-    platform::compositeNearest(s, b, m, 0, 0, 137, H, true);
-    platform::compositeNearest(s, b, m, 137, 0, W, 91, true);
-    platform::compositeNearest(s, b, m, 137, 91, W, H, true);
+    platform::compositeNearest(s, b, m, 0, 0, 137, H, nullptr, true);
+    platform::compositeNearest(s, b, m, 137, 0, W, 91, nullptr, true);
+    platform::compositeNearest(s, b, m, 137, 91, W, H, nullptr, true);
 
     PixelView c = view(byCairo.get());
     int offCairo = 0, offPieces = 0;
@@ -118,6 +119,34 @@ TEST_P(NearestBlit, MatchesCairoAndDrawsAlikeInPieces)
 INSTANTIATE_TEST_SUITE_P(Turns, NearestBlit,
                          ::testing::Values(Turn{0, 1}, Turn{3, 1}, Turn{7.3, 0.7}, Turn{45, 2.3}, Turn{90, 1},
                                            Turn{137, 1}, Turn{180, 0.7}, Turn{271, 2.3}, Turn{-30, 1.5}));
+
+TEST_P(NearestBlit, ItsHullOnlySkipsClearPixels)
+{
+    // A soft disc with clear corners, as the lobby's flare: drawn through its
+    // octagon, every pixel comes out as drawn without it.
+    const int W = 300, H = 260, S = 120;
+    Surface src = image(S, S);
+    {
+        cairo_t* c = cairo_create(src.get());
+        cairo_arc(c, 61.3, 58.2, 50, 0, 2 * std::numbers::pi);
+        cairo_set_source_rgba(c, 1, 0.8, 0.3, 0.7);
+        cairo_fill(c);
+        cairo_destroy(c);
+    }
+    PixelView s = view(src.get());
+    platform::SourceHull hull = platform::SourceHull::of(s);
+    EXPECT_GT(hull.minX, 5);
+    EXPECT_LT(hull.maxSum, 2.0 * S - 10);
+    Matrix m = turnedAbout(GetParam().degrees, GetParam().scale, 150.3, 130.7, S, S);
+    Surface plain = backdrop(W, H), hulled = backdrop(W, H);
+    platform::compositeNearest(s, view(plain.get()), m, 0, 0, W, H);
+    platform::compositeNearest(s, view(hulled.get()), m, 0, 0, W, H, &hull);
+    PixelView a = view(plain.get()), b = view(hulled.get());
+    for (int y = 0; y < H; ++y) {
+        ASSERT_EQ(std::memcmp(a.data + size_t(y) * size_t(a.stride), b.data + size_t(y) * size_t(b.stride), size_t(W) * 4), 0)
+            << "row " << y;
+    }
+}
 
 // Largest difference of one channel between two images, and how many pixels
 // differ at all.
