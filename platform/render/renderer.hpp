@@ -5,6 +5,7 @@
 // surfaces) are used only for tints and for faded containers with several
 // children, and then only over the subtree's area.
 #include "platform/render/font_engine.hpp"
+#include "platform/render/sampler.hpp"
 #include "platform/scene.hpp"
 
 #include <cairo.h>
@@ -141,8 +142,23 @@ private:
     bool drawDirect(const Pass& p, const Op& op, const PixelBox& box, bool underOccluder);
     // Whether an image operation paints every pixel of the area opaquely.
     bool paintsOpaquely(const Op& op, const PixelBox& box) const;
-    // An unturned whole-pixel image, painted only where its tiles are not clear.
-    void paintTiles(const Pass& p, const Op& op, const PixelBox& box);
+    // An image composited straight into a plain image surface's pixels: the
+    // target and source, the target's device offset, the image's top-left
+    // pixel, and (below an occluder) the boxes it may draw in.
+    struct Direct {
+        cairo_surface_t* target = nullptr;
+        PixelView dst, src;
+        int sx = 0, sy = 0, left = 0, top = 0;
+        const std::vector<PixelBox>* open = nullptr;
+        // A whole-pixel image's pixels inside `b` (device pixels), blended or copied.
+        void composite(const PixelBox& b, bool copy) const;
+    };
+    // Whether the pass's target and the image's source are plain image surfaces
+    // our own compositing can write and read (filling `d`).
+    bool directTarget(const Pass& p, const Op& op, Direct& d) const;
+    // An unturned whole-pixel image, painted only where its tiles are not clear
+    // (straight into the pixels with `direct`, else through cairo).
+    void paintTiles(const Pass& p, const Op& op, const PixelBox& box, const Direct* direct = nullptr);
     // The areas of `screen` to draw again: where `ops` differ from `previous`,
     // with `extra` added, merged into a few boxes.
     static std::vector<PixelBox> changedAreas(const std::vector<Op>& ops, const std::vector<Op>& previous,

@@ -135,7 +135,7 @@ bool Renderer::paintsOpaquely(const Op& op, const PixelBox& box) const
     return true;
 }
 
-void Renderer::paintTiles(const Pass& p, const Op& op, const PixelBox& box)
+void Renderer::paintTiles(const Pass& p, const Op& op, const PixelBox& box, const Direct* direct)
 {
     int ox = int(op.d.tx), oy = int(op.d.ty);
     PixelBox area = PixelBox{ox, oy, ox + op.w, oy + op.h}.clipped(box);
@@ -172,6 +172,12 @@ void Renderer::paintTiles(const Pass& p, const Op& op, const PixelBox& box)
                     rects_.push_back({x0, y0, x1, y1});
                 }
             }
+        }
+        if (direct) {
+            for (const auto& b : rects_) {
+                if (!b.empty()) direct->composite(b, pass == Raster::Opaque);
+            }
+            continue;
         }
         bool any = false;
         for (const auto& b : rects_) {
@@ -249,30 +255,60 @@ void Renderer::drawArea(const Pass& p, const PixelBox& box)
     replay(p, box, start, covered, occluder);
 }
 
+bool Renderer::directTarget(const Pass& p, const Op& op, Direct& d) const
+{
+    cairo_surface_t* target = cairo_get_target(p.cr);
+    cairo_surface_t* source = nullptr;
+    cairo_pattern_get_surface(op.pattern, &source);
+    if (source == nullptr || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_surface_get_type(source) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    cairo_format_t tf = cairo_image_surface_get_format(target), sf = cairo_image_surface_get_format(source);
+    if ((tf != CAIRO_FORMAT_ARGB32 && tf != CAIRO_FORMAT_RGB24) || (sf != CAIRO_FORMAT_ARGB32 && sf != CAIRO_FORMAT_RGB24))
+        return false;
+    cairo_surface_flush(target);
+    cairo_surface_flush(source);
+    d.target = target;
+    d.dst = {cairo_image_surface_get_data(target), cairo_image_surface_get_width(target),
+             cairo_image_surface_get_height(target), cairo_image_surface_get_stride(target), false};
+    d.src = {cairo_image_surface_get_data(source), cairo_image_surface_get_width(source),
+             cairo_image_surface_get_height(source), cairo_image_surface_get_stride(source), sf == CAIRO_FORMAT_RGB24};
+    if (d.dst.data == nullptr || d.src.data == nullptr) return false;
+    // A layer's image is drawn in device pixels through its device offset.
+    double ox = 0, oy = 0;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    d.sx = int(std::lround(ox));
+    d.sy = int(std::lround(oy));
+    d.left = int(std::lround(op.d.tx));
+    d.top = int(std::lround(op.d.ty));
+    return true;
+}
+
+void Renderer::Direct::composite(const PixelBox& b, bool copy) const
+{
+    auto one = [&](const PixelBox& c) {
+        if (c.empty()) return;
+        compositeAligned(src, dst, left + sx, top + sy, c.x0 + sx, c.y0 + sy, c.x1 + sx, c.y1 + sy, copy);
+        cairo_surface_mark_dirty_rectangle(target, c.x0 + sx, c.y0 + sy, c.x1 - c.x0, c.y1 - c.y0);
+    };
+    if (open == nullptr) {
+        one(b);
+        return;
+    }
+    for (const auto& o : *open) one(b.clipped(o));
+}
+
 bool Renderer::drawDirect(const Pass& p, const Op& op, const PixelBox& box, bool underOccluder)
 {
     const Rect* clip = clipRects_.empty() ? nullptr : &clipRects_.back().rect;
     bool nearest = op.filter == CAIRO_FILTER_NEAREST;
     if (nearest && clip) return false; // its clipped edges are left to cairo
-    cairo_surface_t* target = cairo_get_target(p.cr);
-    cairo_surface_t* source = nullptr;
-    cairo_pattern_get_surface(op.pattern, &source);
-    if (source == nullptr || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
-    cairo_format_t tf = cairo_image_surface_get_format(target);
-    if (tf != CAIRO_FORMAT_ARGB32 && tf != CAIRO_FORMAT_RGB24) return false;
-    cairo_surface_flush(target);
-    cairo_surface_flush(source);
-    PixelView dst{cairo_image_surface_get_data(target), cairo_image_surface_get_width(target),
-                  cairo_image_surface_get_height(target), cairo_image_surface_get_stride(target), false};
-    PixelView src{cairo_image_surface_get_data(source), cairo_image_surface_get_width(source),
-                  cairo_image_surface_get_height(source), cairo_image_surface_get_stride(source),
-                  cairo_image_surface_get_format(source) == CAIRO_FORMAT_RGB24};
-    if (dst.data == nullptr || src.data == nullptr) return false;
+    Direct d;
+    if (!directTarget(p, op, d)) return false;
+    cairo_surface_t* target = d.target;
+    const PixelView &dst = d.dst, &src = d.src;
+    const int sx = d.sx, sy = d.sy;
     const double strength = std::clamp(op.alpha, 0.0, 1.0) * 255.0;
-    // A layer's image is drawn in device pixels through its device offset.
-    double ox = 0, oy = 0;
-    cairo_surface_get_device_offset(target, &ox, &oy);
-    const int sx = int(std::lround(ox)), sy = int(std::lround(oy));
     const Matrix toTarget = translateBy(sx, sy) * op.d;
     PixelBox area = op.bounds.clipped(box);
     if (clip) {
@@ -348,9 +384,16 @@ void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool cov
             cairo_identity_matrix(p.cr);
             cairo_set_source(p.cr, op.pattern);
             if (op.paint == Op::Paint::Rectangle) {
-                // Whole pixels: the plainest composite, skipping clear tiles.
+                // Whole pixels: the plainest composite, skipping clear tiles;
+                // straight into the pixels outside clips and groups.
+                Direct direct;
+                bool straight = groups == 0 && clipRects_.empty() && directTarget(p, op, direct);
+                if (straight && occluder != SIZE_MAX && k < occluder) direct.open = &open_;
                 if (op.raster) {
-                    paintTiles(p, op, box);
+                    paintTiles(p, op, box, straight ? &direct : nullptr);
+                } else if (straight) {
+                    PixelBox whole{direct.left, direct.top, direct.left + op.w, direct.top + op.h};
+                    direct.composite(whole.clipped(box), copy || direct.src.opaque);
                 } else {
                     cairo_rectangle(p.cr, op.d.tx, op.d.ty, op.w, op.h);
                     cairo_fill(p.cr);

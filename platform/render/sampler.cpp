@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -419,6 +420,24 @@ __attribute__((target("avx2"))) void bilinearAvx2(const Run& r)
     else scaledAvx2(r);
 }
 
+// One row of an aligned composite, eight pixels at a time.
+__attribute__((target("avx2"))) void alignedRowAvx2(const uint32_t* src, uint32_t* out, int n, uint32_t opaqueBits)
+{
+    const __m256i opaque = _mm256_set1_epi32(int32_t(opaqueBits));
+    const __m256i alphaBits = _mm256_set1_epi32(int32_t(0xff000000u));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        __m256i s = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), opaque);
+        if (_mm256_testz_si256(s, s)) continue; // clear: nothing changes
+        __m256i* at = reinterpret_cast<__m256i*>(out + x);
+        // All eight opaque: the source as it is.
+        if (_mm256_testc_si256(s, alphaBits)) _mm256_storeu_si256(at, s);
+        else _mm256_storeu_si256(at, over8(s, _mm256_loadu_si256(at)));
+    }
+    _mm256_zeroupper(); // see nearestAvx2
+    for (; x < n; ++x) out[x] = over(src[x] | opaqueBits, out[x]);
+}
+
 bool hasAvx2()
 {
     static const bool yes = __builtin_cpu_supports("avx2");
@@ -594,6 +613,42 @@ void compositeBilinear(const PixelView& src, const PixelView& dst, const Matrix&
         r.scratchSize = scratch.size();
         draw(r);
     });
+}
+
+void compositeAligned(const PixelView& src, const PixelView& dst, int left, int top, int x0, int y0, int x1, int y1,
+                      bool copy, bool scalarOnly)
+{
+    x0 = std::max({x0, 0, left});
+    y0 = std::max({y0, 0, top});
+    x1 = std::min({x1, dst.width, left + src.width});
+    y1 = std::min({y1, dst.height, top + src.height});
+    if (x1 <= x0 || y1 <= y0) return;
+    const int n = x1 - x0;
+    const uint32_t opaqueBits = src.opaque ? 0xff000000u : 0u;
+#ifdef QUENMARA_SAMPLER_AVX2
+    const bool wide = !scalarOnly && hasAvx2();
+#else
+    (void)scalarOnly;
+#endif
+    for (int y = y0; y < y1; ++y) {
+        const auto* in = reinterpret_cast<const uint32_t*>(src.data + size_t(y - top) * size_t(src.stride)) + (x0 - left);
+        auto* out = reinterpret_cast<uint32_t*>(dst.data + size_t(y) * size_t(dst.stride)) + x0;
+        if (copy) {
+            if (opaqueBits == 0) {
+                std::memcpy(out, in, size_t(n) * 4);
+            } else {
+                for (int x = 0; x < n; ++x) out[x] = in[x] | opaqueBits;
+            }
+            continue;
+        }
+#ifdef QUENMARA_SAMPLER_AVX2
+        if (wide) {
+            alignedRowAvx2(in, out, n, opaqueBits);
+            continue;
+        }
+#endif
+        for (int x = 0; x < n; ++x) out[x] = over(in[x] | opaqueBits, out[x]);
+    }
 }
 
 } // namespace platform

@@ -51,4 +51,10 @@ struct EdgeCover {
 void compositeBilinear(const PixelView& src, const PixelView& dst, const Matrix& toDevice, double strength, int x0,
                        int y0, int x1, int y1, const EdgeCover* edges = nullptr, bool scalarOnly = false);
 
+// Composites `src` placed with its top-left pixel at (left, top) of `dst`,
+// pixel for pixel (no sampling), inside [x0, x1) x [y0, y1): blended OVER, or
+// copied where `copy` (for pixels known to be opaque).
+void compositeAligned(const PixelView& src, const PixelView& dst, int left, int top, int x0, int y0, int x1, int y1,
+                      bool copy, bool scalarOnly = false);
+
 } // namespace platform
