@@ -49,10 +49,11 @@ void Runtime::advanceTimelines()
         const Container* c = stack.back();
         stack.pop_back();
         for (auto& child : c->children()) {
-            if (auto clip = std::dynamic_pointer_cast<Clip>(child)) {
-                if (clip->isPlaying()) playing.push_back(clip);
-            }
-            if (auto* sub = dynamic_cast<const Container*>(child.get())) stack.push_back(sub);
+            // Only containers hold clips (and are clips): the rest is skipped uncast.
+            if (child->kind() != DisplayObject::Kind::Container) continue;
+            auto* clip = dynamic_cast<Clip*>(child.get());
+            if (clip && clip->isPlaying()) playing.push_back(std::static_pointer_cast<Clip>(child));
+            stack.push_back(static_cast<const Container*>(child.get()));
         }
     }
     for (auto& clip : playing) {

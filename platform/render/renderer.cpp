@@ -532,16 +532,19 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
     // Off-target (or clipped away) images cost nothing.
     Rect dev = d.mapRect({0, 0, double(w), double(h)});
     const SourceHull* hull = nullptr;
+    auto hullOf = [](const Raster& r) -> const SourceHull* {
+        if (!r.hull) {
+            cairo_surface_flush(r.surface);
+            r.hull = SourceHull::of({cairo_image_surface_get_data(r.surface), r.w, r.h,
+                                     cairo_image_surface_get_stride(r.surface),
+                                     cairo_image_surface_get_format(r.surface) == CAIRO_FORMAT_RGB24});
+        }
+        return &*r.hull;
+    };
     if (raster && raster->surface && (std::abs(d.b) > kEps || std::abs(d.c) > kEps)) {
         // A turned image reaches only as far as its pixels that are not clear: a
         // turned round glow touches far less than its turned square.
-        if (!raster->hull) {
-            cairo_surface_flush(raster->surface);
-            raster->hull = SourceHull::of({cairo_image_surface_get_data(raster->surface), raster->w, raster->h,
-                                           cairo_image_surface_get_stride(raster->surface),
-                                           cairo_image_surface_get_format(raster->surface) == CAIRO_FORMAT_RGB24});
-        }
-        hull = &*raster->hull;
+        hull = hullOf(*raster);
         Point c[8];
         hull->corners(c);
         Point lo = d.apply(c[0]), hi = lo;
@@ -589,6 +592,11 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
         cairo_pattern_get_surface(pattern, &drawn);
         cairo_format_t f = drawn ? cairo_image_surface_get_format(drawn) : CAIRO_FORMAT_INVALID;
         op.direct = f == CAIRO_FORMAT_ARGB32 || f == CAIRO_FORMAT_RGB24;
+        // A smooth rounded glow's clear corners are not visited either.
+        if (op.direct && upright && raster && raster->surface && !op.hulled) {
+            op.hulled = true;
+            op.hull = *hullOf(*raster);
+        }
     }
     op.d = d;
     op.filter = filter;

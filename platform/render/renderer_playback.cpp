@@ -324,12 +324,14 @@ bool Renderer::drawDirect(const Pass& p, const Op& op, const PixelBox& box, bool
             compositeNearest(src, dst, toTarget, b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy,
                              op.hulled ? &op.hull : nullptr);
         } else if (clip == nullptr) {
-            compositeBilinear(src, dst, toTarget, strength, b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy);
+            compositeBilinear(src, dst, toTarget, strength, b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy, nullptr,
+                              op.hulled ? &op.hull : nullptr);
         } else {
             // A clip with fractional edges covers its edge pixels in part.
             EdgeCover e{share(b.x0, clip->x, clip->x + clip->w), share(b.x1 - 1, clip->x, clip->x + clip->w),
                         share(b.y0, clip->y, clip->y + clip->h), share(b.y1 - 1, clip->y, clip->y + clip->h)};
-            compositeBilinear(src, dst, toTarget, strength, b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy, &e);
+            compositeBilinear(src, dst, toTarget, strength, b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy, &e,
+                              op.hulled ? &op.hull : nullptr);
         }
         cairo_surface_mark_dirty_rectangle(target, b.x0 + sx, b.y0 + sy, b.x1 - b.x0, b.y1 - b.y0);
     };

@@ -499,20 +499,22 @@ void eachRun(const PixelView& src, const PixelView& dst, const Matrix& toDevice,
             // run along the row as the positions do.
             const double pu = double(u0) / kOne, pv = double(v0) / kOne, du = double(run.du) / kOne,
                          dv = double(run.dv) / kOne;
-            auto within = [&](double p0, double dp, double min, double max) {
+            // (Wider for samples that reach a pixel further: diagonals twice as wide.)
+            const double axis = 1.0 + 2.0 * reach, diagonal = 2.0 + 3.0 * reach;
+            auto within = [&](double p0, double dp, double min, double max, double margin) {
                 if (std::abs(dp) < 1e-12) {
-                    if (p0 < min - 1.0 || p0 > max + 1.0) hi = lo;
+                    if (p0 < min - margin || p0 > max + margin) hi = lo;
                     return;
                 }
-                double a = (min - 1.0 - p0) / dp, b = (max + 1.0 - p0) / dp;
+                double a = (min - margin - p0) / dp, b = (max + margin - p0) / dp;
                 if (a > b) std::swap(a, b);
                 lo = std::max(lo, std::floor(a));
                 hi = std::min(hi, std::ceil(b) + 1.0);
             };
-            within(pu, du, hull->minX, hull->maxX);
-            within(pv, dv, hull->minY, hull->maxY);
-            within(pu + pv, du + dv, hull->minSum, hull->maxSum);
-            within(pu - pv, du - dv, hull->minDiff, hull->maxDiff);
+            within(pu, du, hull->minX, hull->maxX, axis);
+            within(pv, dv, hull->minY, hull->maxY, axis);
+            within(pu + pv, du + dv, hull->minSum, hull->maxSum, diagonal);
+            within(pu - pv, du - dv, hull->minDiff, hull->maxDiff, diagonal);
         }
         if (hi <= lo) continue;
         run.xa = int(lo);
@@ -585,7 +587,7 @@ void SourceHull::corners(Point out[8]) const
 }
 
 void compositeBilinear(const PixelView& src, const PixelView& dst, const Matrix& toDevice, double strength, int x0,
-                       int y0, int x1, int y1, const EdgeCover* edges, bool scalarOnly)
+                       int y0, int x1, int y1, const EdgeCover* edges, const SourceHull* hull, bool scalarOnly)
 {
     strength = std::clamp(strength, 0.0, 255.0);
     if (strength <= 0.0 || x1 <= x0 || y1 <= y0) return;
@@ -602,7 +604,7 @@ void compositeBilinear(const PixelView& src, const PixelView& dst, const Matrix&
     auto level = [](double a) { return uint32_t(std::lround(std::clamp(a, 0.0, 255.0))); };
     // Samples are centred on source pixels: half a pixel off, and a sample one
     // pixel before the source still reaches into it.
-    eachRun(src, dst, toDevice, 0.5, 1.0, x0, y0, x1, y1, nullptr, Run{}, [&](Run& r, int y) {
+    eachRun(src, dst, toDevice, 0.5, 1.0, x0, y0, x1, y1, hull, Run{}, [&](Run& r, int y) {
         double row = strength * (y == y0 ? e.top : 1.0) * (y == lastY && lastY != y0 ? e.bottom : 1.0);
         r.alpha = level(row);
         r.edgeL = edges ? x0 : INT32_MIN;

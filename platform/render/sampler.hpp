@@ -47,9 +47,11 @@ struct EdgeCover {
 // The same with bilinear sampling (the four source pixels around the pixel's
 // centre, weighted in 1/256ths; outside the source is clear), at a strength of
 // `strength` / 255, less on edges that `edges` covers in part. Fast for images
-// moved by fractions of a pixel; scaled ones go one pixel at a time.
+// moved or scaled, not turned or mirrored across (those go one pixel at a
+// time); a `hull` spares the visits to clear parts as for `compositeNearest`.
 void compositeBilinear(const PixelView& src, const PixelView& dst, const Matrix& toDevice, double strength, int x0,
-                       int y0, int x1, int y1, const EdgeCover* edges = nullptr, bool scalarOnly = false);
+                       int y0, int x1, int y1, const EdgeCover* edges = nullptr, const SourceHull* hull = nullptr,
+                       bool scalarOnly = false);
 
 // Composites `src` placed with its top-left pixel at (left, top) of `dst`,
 // pixel for pixel (no sampling), inside [x0, x1) x [y0, y1): blended OVER, or

@@ -215,12 +215,18 @@ TEST_P(BilinearBlit, MatchesCairoWithinRoundingAndDrawsAlikeInPieces)
     PixelView s = view(src.get()), a = view(whole.get()), b = view(pieces.get());
     const double strength = at.alpha * 255.0;
     platform::compositeBilinear(s, a, m, strength, 0, 0, W, H);
-    platform::compositeBilinear(s, b, m, strength, 0, 0, 137, H, nullptr, true);
-    platform::compositeBilinear(s, b, m, strength, 137, 0, W, 91, nullptr, true);
-    platform::compositeBilinear(s, b, m, strength, 137, 91, W, H, nullptr, true);
+    platform::compositeBilinear(s, b, m, strength, 0, 0, 137, H, nullptr, nullptr, true);
+    platform::compositeBilinear(s, b, m, strength, 137, 0, W, 91, nullptr, nullptr, true);
+    platform::compositeBilinear(s, b, m, strength, 137, 91, W, H, nullptr, nullptr, true);
+    // Through the octagon round its soft disc: the same pixels.
+    Surface hulled = backdrop(W, H);
+    platform::SourceHull hull = platform::SourceHull::of(s);
+    platform::compositeBilinear(s, view(hulled.get()), m, strength, 0, 0, W, H, nullptr, &hull);
     cairo_surface_mark_dirty(whole.get());
     cairo_surface_mark_dirty(pieces.get());
+    cairo_surface_mark_dirty(hulled.get());
     EXPECT_EQ(compare(whole.get(), pieces.get()).pixels, 0);
+    EXPECT_EQ(compare(whole.get(), hulled.get()).pixels, 0);
     EXPECT_LE(compare(whole.get(), byCairo.get()).largest, 3);
 }
 
@@ -239,7 +245,7 @@ TEST(BilinearBlitEdges, PartlyCoveredEdgesFadeTheirColumnsAndRowsAlike)
     Matrix m{1, 0, 0, 1, 10.4, 12.7};
     platform::EdgeCover edges{0.25, 0.5, 0.25, 0.5};
     platform::compositeBilinear(s, view(wide.get()), m, 255.0, 9, 12, 75, 53, &edges);
-    platform::compositeBilinear(s, view(single.get()), m, 255.0, 9, 12, 75, 53, &edges, true);
+    platform::compositeBilinear(s, view(single.get()), m, 255.0, 9, 12, 75, 53, &edges, nullptr, true);
     platform::compositeBilinear(s, view(plain.get()), m, 255.0, 9, 12, 75, 53);
     cairo_surface_mark_dirty(wide.get());
     cairo_surface_mark_dirty(single.get());
