@@ -587,7 +587,7 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
     // and smooth ones moved or scaled but not turned (nor mirrored across, which
     // they would draw a pixel at a time).
     bool upright = filter == CAIRO_FILTER_BILINEAR && std::abs(d.b) < kEps && std::abs(d.c) < kEps && d.a > 0;
-    if ((op.resampled && filter == CAIRO_FILTER_NEAREST && alpha >= 1.0) || upright) {
+    if (ownSamplers_ && ((op.resampled && filter == CAIRO_FILTER_NEAREST && alpha >= 1.0) || upright)) {
         cairo_surface_t* drawn = nullptr;
         cairo_pattern_get_surface(pattern, &drawn);
         cairo_format_t f = drawn ? cairo_image_surface_get_format(drawn) : CAIRO_FORMAT_INVALID;

@@ -80,6 +80,10 @@ public:
     // Whether a render may draw only what changed (on by default); off, every
     // render draws the whole target.
     void setPartialRedraw(bool on) { partial_ = on; }
+    // Whether images are composited by the renderer's own samplers, straight
+    // into the target's pixels (on where the processor runs them fast), or all
+    // by cairo. Either way a partial frame equals a whole one.
+    void setOwnSamplers(bool on) { ownSamplers_ = on; }
     // The next render draws the whole target (its pixels were lost or replaced).
     void invalidate() { valid_ = false; }
     // The device areas the last render drew (empty when nothing changed).
@@ -195,6 +199,7 @@ private:
     bool inLayer_ = false;
     cairo_surface_t* lastTarget_ = nullptr;
     bool partial_ = true;
+    bool ownSamplers_ = fastSamplers();
     bool valid_ = false;
     double sx_ = 1.0, sy_ = 1.0;
     int targetW_ = 0, targetH_ = 0;

@@ -389,7 +389,7 @@ void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool cov
                 // Whole pixels: the plainest composite, skipping clear tiles;
                 // straight into the pixels outside clips and groups.
                 Direct direct;
-                bool straight = groups == 0 && clipRects_.empty() && directTarget(p, op, direct);
+                bool straight = ownSamplers_ && groups == 0 && clipRects_.empty() && directTarget(p, op, direct);
                 if (straight && occluder != SIZE_MAX && k < occluder) direct.open = &open_;
                 if (op.raster) {
                     paintTiles(p, op, box, straight ? &direct : nullptr);

@@ -528,6 +528,15 @@ void eachRun(const PixelView& src, const PixelView& dst, const Matrix& toDevice,
 
 } // namespace
 
+bool fastSamplers()
+{
+#ifdef QUENMARA_SAMPLER_AVX2
+    return hasAvx2();
+#else
+    return false;
+#endif
+}
+
 void compositeNearest(const PixelView& src, const PixelView& dst, const Matrix& toDevice, int x0, int y0, int x1,
                       int y1, const SourceHull* hull, bool scalarOnly)
 {

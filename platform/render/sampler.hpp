@@ -11,6 +11,10 @@
 
 namespace platform {
 
+// Whether this processor runs the samplers' wide vector paths (elsewhere cairo's
+// own composites are faster than one pixel at a time).
+bool fastSamplers();
+
 // Pixels of one premultiplied 32-bit image (cairo's ARGB32, or RGB24 when
 // `opaque`: its top byte is then ignored).
 struct PixelView {

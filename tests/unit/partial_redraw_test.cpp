@@ -87,12 +87,16 @@ protected:
 };
 
 // Run plain, and with runs of siblings drawn as cached layers (the order
-// changes below split and join those runs).
-class PartialRedrawLayers : public PartialRedrawScene, public ::testing::WithParamInterface<bool> {};
+// changes below split and join those runs); drawn by the renderer's own
+// samplers where the processor runs them, and by cairo alone.
+struct Drawing {
+    bool layered, ownSamplers;
+};
+class PartialRedrawLayers : public PartialRedrawScene, public ::testing::WithParamInterface<Drawing> {};
 
 TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
 {
-    const bool layered = GetParam();
+    const bool layered = GetParam().layered;
     Stage stage(200, 200);
     auto back = lib_->create("back");
     stage.addChild(back);
@@ -117,6 +121,9 @@ TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
         }
     }
     TwinRenderers twins(sharedFonts(), 200, 200);
+    const bool own = GetParam().ownSamplers && fastSamplers();
+    twins.partial.setOwnSamplers(own);
+    twins.whole.setOwnSamplers(own);
 
     for (int frame = 0; frame < 160; ++frame) {
         double t = frame;
@@ -147,8 +154,8 @@ TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
     EXPECT_EQ(twins.partial.cachedLayers(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plain, PartialRedrawLayers, ::testing::Values(false));
-INSTANTIATE_TEST_SUITE_P(CachedLayers, PartialRedrawLayers, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(Plain, PartialRedrawLayers, ::testing::Values(Drawing{false, true}, Drawing{false, false}));
+INSTANTIATE_TEST_SUITE_P(CachedLayers, PartialRedrawLayers, ::testing::Values(Drawing{true, true}, Drawing{true, false}));
 
 TEST_F(PartialRedrawScene, InvalidateAndANewScaleDrawEverything)
 {
