@@ -223,18 +223,49 @@ __attribute__((target("avx2"))) inline __m256i eightAt(const uint32_t* row, int6
     return _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i)), opaque);
 }
 
+// Strengths of the eight pixels from x on, spread like `ShiftWeights`; false
+// when all are the run's own (`lo`, `hi` untouched).
+__attribute__((target("avx2"))) inline bool edgeAlphas(const Run& r, int x, __m256i& lo, __m256i& hi)
+{
+    if (!((r.edgeL >= x && r.edgeL < x + 8) || (r.edgeR >= x && r.edgeR < x + 8))) return false;
+    alignas(32) uint32_t alphas[8];
+    for (int k = 0; k < 8; ++k) alphas[k] = r.alphaAt(x + k);
+    __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(alphas));
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    lo = _mm256_unpacklo_epi32(a, a);
+    hi = _mm256_unpackhi_epi32(a, a);
+    return true;
+}
+
+// s OVER the `n` (at most eight) pixels at `out`.
+__attribute__((target("avx2"))) inline void storeOver(uint32_t* out, int n, __m256i s)
+{
+    if (n == 8) {
+        __m256i* at = reinterpret_cast<__m256i*>(out);
+        _mm256_storeu_si256(at, over8(s, _mm256_loadu_si256(at)));
+        return;
+    }
+    alignas(32) uint32_t copy[8];
+    for (int k = 0; k < 8; ++k) copy[k] = k < n ? out[k] : 0u;
+    __m256i* at = reinterpret_cast<__m256i*>(copy);
+    _mm256_store_si256(at, over8(s, _mm256_load_si256(at)));
+    for (int k = 0; k < n; ++k) out[k] = copy[k];
+}
+
+// Source row k of a run's image, or none outside it.
+inline const uint32_t* sourceRow(const Run& r, int64_t k)
+{
+    return k >= 0 && k < int64_t(r.sh) ? reinterpret_cast<const uint32_t*>(r.src + size_t(k) * r.srcStride) : nullptr;
+}
+
 // A run of an image moved by whole and fractional pixels only (unscaled,
 // unturned): the same weights for every pixel and two source rows read
 // straight, eight pixels at a time (the ends through small copies).
 __attribute__((target("avx2"))) void shiftedAvx2(const Run& r)
 {
     const int64_t j = r.v >> 16;
-    auto rowAt = [&](int64_t k) {
-        return k >= 0 && k < int64_t(r.sh) ? reinterpret_cast<const uint32_t*>(r.src + size_t(k) * r.srcStride)
-                                           : nullptr;
-    };
-    const uint32_t* top = rowAt(j);
-    const uint32_t* bottom = rowAt(j + 1);
+    const uint32_t* top = sourceRow(r, j);
+    const uint32_t* bottom = sourceRow(r, j + 1);
     if (top == nullptr && bottom == nullptr) return;
     const int64_t i0 = r.u >> 16; // the source column of the run's first pixel
     const int32_t wx = int32_t(uint32_t(r.u >> 8) & 0xffu), wy = int32_t(uint32_t(r.v >> 8) & 0xffu);
@@ -242,7 +273,7 @@ __attribute__((target("avx2"))) void shiftedAvx2(const Run& r)
                          _mm256_set1_epi16(int16_t(wy)), _mm256_set1_epi16(int16_t(256 - wy))};
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int32_t(r.opaqueBits));
     const __m256i plain = _mm256_set1_epi16(int16_t(r.alpha));
-    alignas(32) uint32_t topCopy[9], bottomCopy[9], outCopy[8], alphas[8];
+    alignas(32) uint32_t topCopy[9], bottomCopy[9];
     for (int x = r.xa; x < r.xb; x += 8) {
         const int n = std::min(8, r.xb - x);
         const int64_t i = i0 + (x - r.xa);
@@ -264,45 +295,14 @@ __attribute__((target("avx2"))) void shiftedAvx2(const Run& r)
         if (_mm256_testz_si256(all, all)) continue; // eight clear samples change nothing
         // Strengths: the run's own, but for a clip's edge columns.
         __m256i alo = plain, ahi = plain;
-        bool faded = r.alpha < 255u;
-        if ((r.edgeL >= x && r.edgeL < x + 8) || (r.edgeR >= x && r.edgeR < x + 8)) {
-            for (int k = 0; k < 8; ++k) alphas[k] = r.alphaAt(x + k);
-            __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(alphas));
-            a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
-            alo = _mm256_unpacklo_epi32(a, a);
-            ahi = _mm256_unpackhi_epi32(a, a);
-            faded = true;
-        }
+        bool faded = edgeAlphas(r, x, alo, ahi) || r.alpha < 255u;
         __m256i lo = shiftedHalf(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p10, zero),
                                  _mm256_unpacklo_epi8(p01, zero), _mm256_unpacklo_epi8(p11, zero), w, alo, faded);
         __m256i hi = shiftedHalf(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p10, zero),
                                  _mm256_unpackhi_epi8(p01, zero), _mm256_unpackhi_epi8(p11, zero), w, ahi, faded);
-        __m256i s = _mm256_packus_epi16(lo, hi);
-        if (n == 8) {
-            __m256i* at = reinterpret_cast<__m256i*>(r.out + x);
-            _mm256_storeu_si256(at, over8(s, _mm256_loadu_si256(at)));
-        } else {
-            for (int k = 0; k < 8; ++k) outCopy[k] = k < n ? r.out[x + k] : 0u;
-            __m256i* at = reinterpret_cast<__m256i*>(outCopy);
-            _mm256_store_si256(at, over8(s, _mm256_load_si256(at)));
-            for (int k = 0; k < n; ++k) r.out[x + k] = outCopy[k];
-        }
+        storeOver(r.out + x, n, _mm256_packus_epi16(lo, hi));
     }
     _mm256_zeroupper(); // see nearestAvx2
-}
-
-// Strengths of the eight pixels from x on, spread like `ShiftWeights`; false
-// when all are the run's own (`lo`, `hi` untouched).
-__attribute__((target("avx2"))) inline bool edgeAlphas(const Run& r, int x, __m256i& lo, __m256i& hi)
-{
-    if (!((r.edgeL >= x && r.edgeL < x + 8) || (r.edgeR >= x && r.edgeR < x + 8))) return false;
-    alignas(32) uint32_t alphas[8];
-    for (int k = 0; k < 8; ++k) alphas[k] = r.alphaAt(x + k);
-    __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(alphas));
-    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
-    lo = _mm256_unpacklo_epi32(a, a);
-    hi = _mm256_unpackhi_epi32(a, a);
-    return true;
 }
 
 // A run of an image scaled but not turned (nor mirrored across): its pixels
@@ -312,12 +312,8 @@ __attribute__((target("avx2"))) inline bool edgeAlphas(const Run& r, int x, __m2
 __attribute__((target("avx2"))) void scaledAvx2(const Run& r)
 {
     const int64_t j = r.v >> 16;
-    auto rowAt = [&](int64_t k) {
-        return k >= 0 && k < int64_t(r.sh) ? reinterpret_cast<const uint32_t*>(r.src + size_t(k) * r.srcStride)
-                                           : nullptr;
-    };
-    const uint32_t* top = rowAt(j);
-    const uint32_t* bottom = rowAt(j + 1);
+    const uint32_t* top = sourceRow(r, j);
+    const uint32_t* bottom = sourceRow(r, j + 1);
     if (top == nullptr && bottom == nullptr) return;
     const int64_t lastU = r.u + int64_t(r.xb - 1 - r.xa) * r.du;
     const int64_t cLo = r.u >> 16, cHi = (lastU >> 16) + 1;
@@ -357,7 +353,6 @@ __attribute__((target("avx2"))) void scaledAvx2(const Run& r)
     const __m256i plain = _mm256_set1_epi16(int16_t(r.alpha));
     const bool near = r.du <= 65536; // eight pixels then read at most nine columns from the first
     const int* colInts = reinterpret_cast<const int*>(cols);
-    alignas(32) uint32_t outCopy[8];
     int64_t u = r.u;
     for (int x = r.xa; x < r.xb; x += 8, u += 8 * r.du) {
         const int count = std::min(8, r.xb - x);
@@ -395,16 +390,7 @@ __attribute__((target("avx2"))) void scaledAvx2(const Run& r)
         __m256i hi = fadeBy(lerp16(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero),
                                    _mm256_unpackhi_epi32(wx, wx), _mm256_unpackhi_epi32(iwx, iwx)),
                             ahi, faded);
-        __m256i s = _mm256_packus_epi16(lo, hi);
-        if (count == 8) {
-            __m256i* at = reinterpret_cast<__m256i*>(r.out + x);
-            _mm256_storeu_si256(at, over8(s, _mm256_loadu_si256(at)));
-        } else {
-            for (int q = 0; q < 8; ++q) outCopy[q] = q < count ? r.out[x + q] : 0u;
-            __m256i* at = reinterpret_cast<__m256i*>(outCopy);
-            _mm256_store_si256(at, over8(s, _mm256_load_si256(at)));
-            for (int q = 0; q < count; ++q) r.out[x + q] = outCopy[q];
-        }
+        storeOver(r.out + x, count, _mm256_packus_epi16(lo, hi));
     }
     _mm256_zeroupper(); // see nearestAvx2
 }

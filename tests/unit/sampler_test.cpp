@@ -59,6 +59,23 @@ Surface backdrop(int w, int h)
     return s;
 }
 
+// `src` drawn through `m` by cairo over the backdrop, as the reference.
+Surface drawnByCairo(cairo_surface_t* src, const Matrix& m, cairo_filter_t filter, double alpha, int w, int h)
+{
+    Surface out = backdrop(w, h);
+    cairo_t* c = cairo_create(out.get());
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(src);
+    cairo_pattern_set_filter(p, filter);
+    cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+    cairo_matrix_invert(&cm);
+    cairo_pattern_set_matrix(p, &cm);
+    cairo_set_source(c, p);
+    cairo_paint_with_alpha(c, alpha);
+    cairo_pattern_destroy(p);
+    cairo_destroy(c);
+    return out;
+}
+
 Matrix turnedAbout(double degrees, double scale, double cx, double cy, double sw, double sh)
 {
     double r = degrees * std::numbers::pi / 180.0;
@@ -79,19 +96,7 @@ TEST_P(NearestBlit, MatchesCairoAndDrawsAlikeInPieces)
     Surface src = noise(SW, SH);
     Matrix m = turnedAbout(GetParam().degrees, GetParam().scale, 150.3, 130.7, SW, SH);
 
-    Surface byCairo = backdrop(W, H);
-    {
-        cairo_t* c = cairo_create(byCairo.get());
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(src.get());
-        cairo_pattern_set_filter(p, CAIRO_FILTER_NEAREST);
-        cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
-        cairo_matrix_invert(&cm);
-        cairo_pattern_set_matrix(p, &cm);
-        cairo_set_source(c, p);
-        cairo_paint(c);
-        cairo_pattern_destroy(p);
-        cairo_destroy(c);
-    }
+    Surface byCairo = drawnByCairo(src.get(), m, CAIRO_FILTER_NEAREST, 1.0, W, H);
     Surface whole = backdrop(W, H), pieces = backdrop(W, H);
     PixelView s = view(src.get()), a = view(whole.get()), b = view(pieces.get());
     platform::compositeNearest(s, a, m, 0, 0, W, H);
@@ -198,19 +203,7 @@ TEST_P(BilinearBlit, MatchesCairoWithinRoundingAndDrawsAlikeInPieces)
     const Place& at = GetParam();
     Matrix m = turnedAbout(at.degrees, at.scale, 150.3, 130.6, SW, SH);
 
-    Surface byCairo = backdrop(W, H);
-    {
-        cairo_t* c = cairo_create(byCairo.get());
-        cairo_pattern_t* p = cairo_pattern_create_for_surface(src.get());
-        cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
-        cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
-        cairo_matrix_invert(&cm);
-        cairo_pattern_set_matrix(p, &cm);
-        cairo_set_source(c, p);
-        cairo_paint_with_alpha(c, at.alpha);
-        cairo_pattern_destroy(p);
-        cairo_destroy(c);
-    }
+    Surface byCairo = drawnByCairo(src.get(), m, CAIRO_FILTER_BILINEAR, at.alpha, W, H);
     Surface whole = backdrop(W, H), pieces = backdrop(W, H);
     PixelView s = view(src.get()), a = view(whole.get()), b = view(pieces.get());
     const double strength = at.alpha * 255.0;
