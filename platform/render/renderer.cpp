@@ -362,7 +362,9 @@ void Renderer::recordObject(const DisplayObject& o, const Matrix& parent, double
     pushContext(Hasher{}.add(uint64_t(2)).add(uint64_t(box.x0)).add(uint64_t(box.y0)).add(uint64_t(box.x1))
                     .add(uint64_t(box.y1)).add(uint64_t(tint.rgb)).add(tint.amount).add(a).h);
     clipBoxes_.push_back(push.bounds);
+    ++recordGroups_;
     recordContent(o, parent, m, 1.0, crisp);
+    --recordGroups_;
     clipBoxes_.pop_back();
     popContext();
     ops_[at].end = ops_.size();
@@ -416,7 +418,12 @@ void Renderer::recordContent(const DisplayObject& o, const Matrix& parent, const
             ops_.push_back(std::move(push));
             pushContext(Hasher{}.add(uint64_t(2)).add(m).add(clip->x).add(clip->y).add(clip->w).add(clip->h).h);
             clipBoxes_.push_back(box);
+            const bool turnedClip = std::abs(m.b) > 1e-9 || std::abs(m.c) > 1e-9;
+            ++recordClips_;
+            recordTurnedClips_ += turnedClip ? 1 : 0;
             recordChildren(*c, m, alpha, crisp);
+            recordTurnedClips_ -= turnedClip ? 1 : 0;
+            --recordClips_;
             clipBoxes_.pop_back();
             popContext();
             ops_[at].end = ops_.size();
@@ -587,7 +594,11 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
     // and smooth ones moved or scaled but not turned (nor mirrored across, which
     // they would draw a pixel at a time).
     bool upright = filter == CAIRO_FILTER_BILINEAR && std::abs(d.b) < kEps && std::abs(d.c) < kEps && d.a > 0;
-    if (ownSamplers_ && ((op.resampled && filter == CAIRO_FILTER_NEAREST && alpha >= 1.0) || upright)) {
+    // Only where the playback will draw them so: outside groups and turned clips,
+    // nearest ones outside clips altogether (cairo draws those, whole).
+    bool reachable = recordGroups_ == 0 && recordTurnedClips_ == 0;
+    bool nearestDirect = op.resampled && filter == CAIRO_FILTER_NEAREST && alpha >= 1.0 && recordClips_ == 0;
+    if (ownSamplers_ && reachable && (nearestDirect || upright)) {
         cairo_surface_t* drawn = nullptr;
         cairo_pattern_get_surface(pattern, &drawn);
         cairo_format_t f = drawn ? cairo_image_surface_get_format(drawn) : CAIRO_FORMAT_INVALID;
@@ -632,6 +643,9 @@ void Renderer::recordReel(const ReelWindow& w, const Matrix& parent, double alph
     ops_.push_back(std::move(push));
     pushContext(Hasher{}.add(uint64_t(1)).add(parent).add(r.x).add(r.y).add(r.w).add(r.h).h);
     clipBoxes_.push_back(box);
+    const bool turnedClip = std::abs(parent.b) > 1e-9 || std::abs(parent.c) > 1e-9;
+    ++recordClips_;
+    recordTurnedClips_ += turnedClip ? 1 : 0;
     unsigned fill = w.fillArgb();
     if ((fill >> 24) != 0) {
         Op f;
@@ -650,6 +664,8 @@ void Renderer::recordReel(const ReelWindow& w, const Matrix& parent, double alph
             recordObject(*strip, parent, alpha, crisp || !w.smoothing(), &local);
         }
     }
+    recordTurnedClips_ -= turnedClip ? 1 : 0;
+    --recordClips_;
     clipBoxes_.pop_back();
     popContext();
     ops_[at].end = ops_.size();

@@ -197,6 +197,8 @@ private:
     std::vector<DeviceClip> clipRects_;
     std::vector<PixelBox> rects_; // paintTiles' rectangles, reused
     bool inLayer_ = false;
+    // While recording: the groups, clips and turned clips around the object.
+    int recordGroups_ = 0, recordClips_ = 0, recordTurnedClips_ = 0;
     cairo_surface_t* lastTarget_ = nullptr;
     bool partial_ = true;
     bool ownSamplers_ = fastSamplers();
