@@ -418,12 +418,10 @@ void Renderer::recordContent(const DisplayObject& o, const Matrix& parent, const
             ops_.push_back(std::move(push));
             pushContext(Hasher{}.add(uint64_t(2)).add(m).add(clip->x).add(clip->y).add(clip->w).add(clip->h).h);
             clipBoxes_.push_back(box);
-            const bool turnedClip = std::abs(m.b) > 1e-9 || std::abs(m.c) > 1e-9;
-            ++recordClips_;
-            recordTurnedClips_ += turnedClip ? 1 : 0;
-            recordChildren(*c, m, alpha, crisp);
-            recordTurnedClips_ -= turnedClip ? 1 : 0;
-            --recordClips_;
+            {
+                ClipScope inClip(*this, m);
+                recordChildren(*c, m, alpha, crisp);
+            }
             clipBoxes_.pop_back();
             popContext();
             ops_[at].end = ops_.size();
@@ -629,6 +627,19 @@ void Renderer::recordImage(cairo_pattern_t* pattern, std::shared_ptr<const void>
     ops_.push_back(std::move(op));
 }
 
+Renderer::ClipScope::ClipScope(Renderer& renderer, const Matrix& m)
+    : r(renderer), turned(std::abs(m.b) > 1e-9 || std::abs(m.c) > 1e-9)
+{
+    ++r.recordClips_;
+    r.recordTurnedClips_ += turned ? 1 : 0;
+}
+
+Renderer::ClipScope::~ClipScope()
+{
+    --r.recordClips_;
+    r.recordTurnedClips_ -= turned ? 1 : 0;
+}
+
 void Renderer::recordReel(const ReelWindow& w, const Matrix& parent, double alpha, bool crisp)
 {
     const Rect& r = w.rect();
@@ -643,9 +654,7 @@ void Renderer::recordReel(const ReelWindow& w, const Matrix& parent, double alph
     ops_.push_back(std::move(push));
     pushContext(Hasher{}.add(uint64_t(1)).add(parent).add(r.x).add(r.y).add(r.w).add(r.h).h);
     clipBoxes_.push_back(box);
-    const bool turnedClip = std::abs(parent.b) > 1e-9 || std::abs(parent.c) > 1e-9;
-    ++recordClips_;
-    recordTurnedClips_ += turnedClip ? 1 : 0;
+    ClipScope inClip(*this, parent);
     unsigned fill = w.fillArgb();
     if ((fill >> 24) != 0) {
         Op f;
@@ -664,8 +673,6 @@ void Renderer::recordReel(const ReelWindow& w, const Matrix& parent, double alph
             recordObject(*strip, parent, alpha, crisp || !w.smoothing(), &local);
         }
     }
-    recordTurnedClips_ -= turnedClip ? 1 : 0;
-    --recordClips_;
     clipBoxes_.pop_back();
     popContext();
     ops_[at].end = ops_.size();

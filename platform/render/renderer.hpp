@@ -142,7 +142,7 @@ private:
     // An image our own samplers composite (`Op::direct`), inside the area (and
     // the parts `open_` leaves when below the occluder) and the innermost of
     // `clipRects_`; false if cairo must draw it instead (the target is not a
-    // plain image surface, or a nearest image lies in a clip).
+    // plain image surface).
     bool drawDirect(const Pass& p, const Op& op, const PixelBox& box, bool underOccluder);
     // Whether an image operation paints every pixel of the area opaquely.
     bool paintsOpaquely(const Op& op, const PixelBox& box) const;
@@ -188,17 +188,21 @@ private:
     std::unordered_map<const DisplayObject*, std::unique_ptr<Layer>> layers_;
     std::vector<PixelBox> layerChanges_;
     std::vector<PixelBox> open_;  // the area's parts an occluder leaves open
-    // The clips a replay is inside, in device pixels (an axis-aligned rectangle,
-    // each inside the one before); `usable` is false for a turned or skewed one.
-    struct DeviceClip {
-        Rect rect;
-        bool usable = true;
-    };
-    std::vector<DeviceClip> clipRects_;
+    // The clips a replay is inside, as device rectangles (each within the one
+    // before; a turned clip's is its bounding box, which direct images never meet).
+    std::vector<Rect> clipRects_;
     std::vector<PixelBox> rects_; // paintTiles' rectangles, reused
     bool inLayer_ = false;
     // While recording: the groups, clips and turned clips around the object.
     int recordGroups_ = 0, recordClips_ = 0, recordTurnedClips_ = 0;
+    // Counts a clip with device matrix `m` in `recordClips_` (and
+    // `recordTurnedClips_`) while it lives.
+    struct ClipScope {
+        Renderer& r;
+        bool turned;
+        ClipScope(Renderer& renderer, const Matrix& m);
+        ~ClipScope();
+    };
     cairo_surface_t* lastTarget_ = nullptr;
     bool partial_ = true;
     bool ownSamplers_ = fastSamplers();

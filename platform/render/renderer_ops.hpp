@@ -42,7 +42,7 @@ struct Renderer::Op {
     int w = 0, h = 0;
     unsigned argb = 0;         // a fill's colour
     Tint tint;                 // a group's tint
-    bool hulled = false;       // a turned image: where its pixels that are not clear lie
+    bool hulled = false;       // turned or drawn direct: where its pixels that are not clear lie
     SourceHull hull;
 };
 
@@ -61,7 +61,7 @@ struct Renderer::Raster {
     enum : uint8_t { Mixed = 0, Opaque = 1, Clear = 2 };
     std::vector<uint8_t> tiles;
     int tilesX = 0, tilesY = 0;
-    mutable std::optional<SourceHull> hull; // worked out when first drawn turned
+    mutable std::optional<SourceHull> hull; // worked out when first drawn turned or direct
     uint8_t tile(int tx, int ty) const { return tiles[size_t(ty) * size_t(tilesX) + size_t(tx)]; }
     ~Raster()
     {

@@ -300,9 +300,10 @@ void Renderer::Direct::composite(const PixelBox& b, bool copy) const
 
 bool Renderer::drawDirect(const Pass& p, const Op& op, const PixelBox& box, bool underOccluder)
 {
-    const Rect* clip = clipRects_.empty() ? nullptr : &clipRects_.back().rect;
+    // Recording made only images outside groups and turned clips direct, and
+    // nearest ones outside clips altogether: any clip here is upright.
+    const Rect* clip = clipRects_.empty() ? nullptr : &clipRects_.back();
     bool nearest = op.filter == CAIRO_FILTER_NEAREST;
-    if (nearest && clip) return false; // its clipped edges are left to cairo
     Direct d;
     if (!directTarget(p, op, d)) return false;
     cairo_surface_t* target = d.target;
@@ -363,10 +364,7 @@ void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool cov
     }
     cairo_set_operator(p.cr, CAIRO_OPERATOR_OVER);
     int groups = 0;
-    // The enclosing clips in device pixels; one turned or skewed clip makes
-    // them unusable for our own samplers (cairo draws what lies inside).
     clipRects_.clear();
-    int unusableClips = 0;
     for (size_t k = start; k < p.ops.size(); ++k) {
         const Op& op = p.ops[k];
         if (k == occluder) cairo_restore(p.cr); // back to the whole area
@@ -376,9 +374,7 @@ void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool cov
             // The covering image replaces what is there: a copy, not a blend.
             bool copy = covered && k == start;
             // (A covering image is opaque where it covers: blended, it gives what a copy gives.)
-            if (op.direct && groups == 0 && unusableClips == 0 &&
-                drawDirect(p, op, box, occluder != SIZE_MAX && k < occluder))
-                break;
+            if (op.direct && drawDirect(p, op, box, occluder != SIZE_MAX && k < occluder)) break;
             if (copy) cairo_set_operator(p.cr, CAIRO_OPERATOR_SOURCE);
             cairo_matrix_t inv = toCairo(op.d.inverted());
             cairo_pattern_set_matrix(op.pattern, &inv);
@@ -429,14 +425,13 @@ void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool cov
                 k = op.end; // skips the span and its closing operation
                 break;
             }
-            DeviceClip c{op.d.mapRect(op.rect), std::abs(op.d.b) < 1e-9 && std::abs(op.d.c) < 1e-9};
+            Rect c = op.d.mapRect(op.rect);
             if (!clipRects_.empty()) {
-                const Rect& o = clipRects_.back().rect;
-                double x0 = std::max(c.rect.x, o.x), y0 = std::max(c.rect.y, o.y);
-                double x1 = std::min(c.rect.x + c.rect.w, o.x + o.w), y1 = std::min(c.rect.y + c.rect.h, o.y + o.h);
-                c.rect = {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
+                const Rect& o = clipRects_.back();
+                double x0 = std::max(c.x, o.x), y0 = std::max(c.y, o.y);
+                double x1 = std::min(c.x + c.w, o.x + o.w), y1 = std::min(c.y + c.h, o.y + o.h);
+                c = {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
             }
-            if (!c.usable) ++unusableClips;
             clipRects_.push_back(c);
             cairo_save(p.cr);
             cairo_matrix_t pm = toCairo(op.d);
@@ -446,10 +441,7 @@ void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool cov
             break;
         }
         case Op::Kind::PopClip:
-            if (!clipRects_.empty()) {
-                if (!clipRects_.back().usable) --unusableClips;
-                clipRects_.pop_back();
-            }
+            if (!clipRects_.empty()) clipRects_.pop_back();
             cairo_restore(p.cr);
             break;
         case Op::Kind::PushGroup: {

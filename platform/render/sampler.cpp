@@ -1,7 +1,6 @@
 #include "platform/render/sampler.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <cstdint>
