@@ -134,9 +134,30 @@ constexpr double kEps = 1e-6;
 
 Matrix scaling(double x, double y) { return {x, 0, 0, y, 0, 0}; }
 
+// Brings `r.blocks` up to date inside `area` (in its pixels).
+void classifyBlocksIn(const Renderer::Raster& r, const PixelBox& area)
+{
+    bool rgb = cairo_image_surface_get_format(r.surface) == CAIRO_FORMAT_RGB24;
+    const unsigned char* data = cairo_image_surface_get_data(r.surface);
+    int stride = cairo_image_surface_get_stride(r.surface);
+    PixelBox a = area.clipped({0, 0, r.w, r.h});
+    if (a.empty()) return;
+    for (int y = a.y0; y < a.y1; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        uint64_t* bits = r.blocks.data() + size_t(y) * size_t(r.blockWords);
+        for (int b = a.x0 / 8; b <= (a.x1 - 1) / 8; ++b) {
+            bool opaque = true;
+            for (int x = b * 8; x < std::min(r.w, b * 8 + 8) && opaque && !rgb; ++x) opaque = row[x] >> 24 == 255;
+            const uint64_t bit = uint64_t(1) << (b % 64);
+            bits[b / 64] = opaque ? bits[b / 64] | bit : bits[b / 64] & ~bit;
+        }
+    }
+}
+
 // Classifies the tiles of `r` that meet `area` (in its pixels).
 void classifyTilesIn(Renderer::Raster& r, const PixelBox& area)
 {
+    if (!r.blocks.empty()) classifyBlocksIn(r, area);
     const int T = Renderer::Raster::kTile;
     bool rgb = cairo_image_surface_get_format(r.surface) == CAIRO_FORMAT_RGB24;
     const unsigned char* data = cairo_image_surface_get_data(r.surface);
@@ -170,6 +191,21 @@ void classifyTiles(Renderer::Raster& r)
     classifyTilesIn(r, {0, 0, r.w, r.h});
 }
 
+
+} // namespace
+
+const std::vector<uint64_t>& opaqueBlocks(const Renderer::Raster& r)
+{
+    if (r.blocks.empty() && r.surface && r.w > 0 && r.h > 0) {
+        cairo_surface_flush(r.surface);
+        r.blockWords = ((r.w + 7) / 8 + 63) / 64;
+        r.blocks.assign(size_t(r.blockWords) * size_t(r.h), 0);
+        classifyBlocksIn(r, {0, 0, r.w, r.h});
+    }
+    return r.blocks;
+}
+
+namespace {
 
 PixelBox boxOf(const Rect& r)
 {
@@ -486,6 +522,7 @@ void Renderer::recordLayer(const Container& c, size_t first, size_t last, const 
         img.tilesX = (w + Raster::kTile - 1) / Raster::kTile;
         img.tilesY = (h + Raster::kTile - 1) / Raster::kTile;
         img.tiles.assign(size_t(img.tilesX) * size_t(img.tilesY), Raster::Mixed);
+        img.blocks.clear();
     }
     std::vector<PixelBox> areas = fresh ? std::vector<PixelBox>{box} : changedAreas(now, layer.previous, box, {});
     if (!areas.empty()) {

@@ -84,6 +84,9 @@ public:
     // into the target's pixels (on where the processor runs them fast), or all
     // by cairo. Either way a partial frame equals a whole one.
     void setOwnSamplers(bool on) { ownSamplers_ = on; }
+    // Off: what opaque images hide is drawn too (the pixels come out the same;
+    // for comparing).
+    void setOcclusion(bool on) { occlusion_ = on; }
     // The next render draws the whole target (its pixels were lost or replaced).
     void invalidate() { valid_ = false; }
     // The device areas the last render drew (empty when nothing changed).
@@ -137,13 +140,27 @@ private:
     void drawArea(const Pass& p, const PixelBox& box);
     // Plays the operations inside one area from operation `start`; `covered`:
     // that operation paints the whole area opaquely (it is copied, nothing is cleared).
-    // Below operation `occluder` (if any) only the boxes of `open_` are drawn.
+    // Below operation `occluder` (if any) only what `open_` (`openRows_` for our
+    // own compositing) leaves is drawn.
     void replay(const Pass& p, const PixelBox& box, size_t start, bool covered, size_t occluder);
     // An image our own samplers composite (`Op::direct`), inside the area (and
-    // the parts `open_` leaves when below the occluder) and the innermost of
+    // the parts `openRows_` leaves when below the occluder) and the innermost of
     // `clipRects_`; false if cairo must draw it instead (the target is not a
     // plain image surface).
     bool drawDirect(const Pass& p, const Op& op, const PixelBox& box, bool underOccluder);
+    // The parts of `box` a whole-pixel image's opaque tiles leave open, as
+    // rectangles into `open`; returns how many pixels of `box` those tiles hide.
+    long openAround(const Op& op, const PixelBox& box, std::vector<PixelBox>& open);
+    // Whether an image can hide what lies below it: a whole-pixel one, or a
+    // smooth upright one our own samplers draw at full strength.
+    static bool hidesBelow(const Op& op);
+    // Whether any of its tiles the area may show is opaque.
+    bool anyOpaqueTile(const Op& op, const PixelBox& box) const;
+    // The same to the pixel row, for what our own samplers draw below such an
+    // image: `open` (in the pass's target pixels) from the blocks of eight
+    // pixels that are opaque in every source row its samples read. Returns
+    // how many pixels of `box` it hides.
+    long openRowsAround(const Pass& p, const Op& op, const PixelBox& box, OpenRows& open);
     // Whether an image operation paints every pixel of the area opaquely.
     bool paintsOpaquely(const Op& op, const PixelBox& box) const;
     // An image composited straight into a plain image surface's pixels: the
@@ -153,7 +170,7 @@ private:
         cairo_surface_t* target = nullptr;
         PixelView dst, src;
         int sx = 0, sy = 0, left = 0, top = 0;
-        const std::vector<PixelBox>* open = nullptr;
+        const OpenRows* open = nullptr;
         // A whole-pixel image's pixels inside `b` (device pixels), blended or copied.
         void composite(const PixelBox& b, bool copy) const;
     };
@@ -187,7 +204,11 @@ private:
     struct Layer;
     std::unordered_map<const DisplayObject*, std::unique_ptr<Layer>> layers_;
     std::vector<PixelBox> layerChanges_;
-    std::vector<PixelBox> open_;  // the area's parts an occluder leaves open
+    std::vector<PixelBox> open_;  // the area's parts an occluder leaves open, by its tiles (for cairo)
+    OpenRows openRows_;           // the same by its opaque blocks (for our own samplers)
+    OpenRows candidateRows_;      // another image's, while choosing the occluder
+    std::vector<uint64_t> rowBits_; // blocks opaque in several source rows, reused
+    std::vector<std::pair<int, int>> spans_;    // a band's open runs, reused
     // The clips a replay is inside, as device rectangles (each within the one
     // before; a turned clip's is its bounding box, which direct images never meet).
     std::vector<Rect> clipRects_;
@@ -206,6 +227,7 @@ private:
     cairo_surface_t* lastTarget_ = nullptr;
     bool partial_ = true;
     bool ownSamplers_ = fastSamplers();
+    bool occlusion_ = true;
     bool valid_ = false;
     double sx_ = 1.0, sy_ = 1.0;
     int targetW_ = 0, targetH_ = 0;

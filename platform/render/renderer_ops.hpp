@@ -62,6 +62,12 @@ struct Renderer::Raster {
     std::vector<uint8_t> tiles;
     int tilesX = 0, tilesY = 0;
     mutable std::optional<SourceHull> hull; // worked out when first drawn turned or direct
+    // Per pixel row (`blockWords` words each), a bit per eight pixels from the
+    // left (the last block: those left) set where all of them are opaque.
+    // Worked out when first used to hide what lies below (`opaqueBlocks`),
+    // then kept up to date with the tiles.
+    mutable std::vector<uint64_t> blocks;
+    mutable int blockWords = 0;
     uint8_t tile(int tx, int ty) const { return tiles[size_t(ty) * size_t(tilesX) + size_t(tx)]; }
     ~Raster()
     {
@@ -69,6 +75,9 @@ struct Renderer::Raster {
         if (surface) cairo_surface_destroy(surface);
     }
 };
+
+// Which eight-pixel blocks of `r`'s rows are opaque (see `Raster::blocks`).
+const std::vector<uint64_t>& opaqueBlocks(const Renderer::Raster& r);
 
 // A cached layer: a run of siblings drawn into an image of their own (at
 // `box`, in device pixels), with the operations it was last drawn from.

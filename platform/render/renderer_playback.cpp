@@ -193,6 +193,164 @@ void Renderer::paintTiles(const Pass& p, const Op& op, const PixelBox& box, cons
     }
 }
 
+long Renderer::openAround(const Op& op, const PixelBox& box, std::vector<PixelBox>& open)
+{
+    open.clear();
+    const Raster& r = *op.raster;
+    const int T = Raster::kTile, ox = int(op.d.tx), oy = int(op.d.ty);
+    long hidden = 0;
+    size_t bandStart = 0; // the rectangles of the band above
+    std::vector<std::pair<int, int>>& spans = spans_;
+    for (int y = box.y0; y < box.y1;) {
+        // One band: a tile row of the image, or the rows above or below it.
+        int ty = -1, y1 = box.y1;
+        if (y < oy) y1 = std::min(box.y1, oy);
+        else if (y < oy + r.h) {
+            ty = (y - oy) / T;
+            y1 = std::min({box.y1, oy + ty * T + T, oy + r.h});
+        }
+        // The band's open runs: the area's width less its opaque tiles.
+        spans.clear();
+        int from = box.x0;
+        if (ty >= 0) {
+            int tx0 = std::max(0, (box.x0 - ox) / T), tx1 = std::min(r.tilesX - 1, (box.x1 - 1 - ox) / T);
+            for (int tx = tx0; tx <= tx1; ++tx) {
+                if (r.tile(tx, ty) != Raster::Opaque) continue;
+                int h0 = std::max(box.x0, ox + tx * T), h1 = std::min({box.x1, ox + tx * T + T, ox + r.w});
+                if (h1 <= h0) continue;
+                hidden += long(h1 - h0) * (y1 - y);
+                if (h0 > from) spans.push_back({from, h0});
+                from = std::max(from, h1);
+            }
+        }
+        if (box.x1 > from) spans.push_back({from, box.x1});
+        // The same runs as the band above: its rectangles grow down.
+        bool same = open.size() - bandStart == spans.size() && bandStart < open.size() && open.back().y1 == y;
+        for (size_t i = 0; same && i < spans.size(); ++i) {
+            same = open[bandStart + i].x0 == spans[i].first && open[bandStart + i].x1 == spans[i].second;
+        }
+        if (same) {
+            for (size_t i = bandStart; i < open.size(); ++i) open[i].y1 = y1;
+        } else {
+            bandStart = open.size();
+            for (auto [x0, x1] : spans) open.push_back({x0, y, x1, y1});
+        }
+        y = y1;
+    }
+    return hidden;
+}
+
+bool Renderer::hidesBelow(const Op& op)
+{
+    if (op.kind != Op::Kind::Image || op.raster == nullptr || op.raster->surface == nullptr) return false;
+    if (op.paint == Op::Paint::Rectangle) return true;
+    // Smooth and scaled, at full strength and upright: where all four pixels a
+    // sample blends are opaque, so is what it paints.
+    return op.direct && op.filter != CAIRO_FILTER_NEAREST && op.alpha >= 1.0 && op.d.b == 0 && op.d.c == 0 &&
+           op.d.a > 0 && op.d.d > 0;
+}
+
+bool Renderer::anyOpaqueTile(const Op& op, const PixelBox& box) const
+{
+    const Raster& r = *op.raster;
+    const int T = Raster::kTile;
+    PixelBox in{0, 0, r.w, r.h};
+    if (op.paint == Op::Paint::Rectangle) {
+        const int ox = int(op.d.tx), oy = int(op.d.ty);
+        in = PixelBox{box.x0 - ox, box.y0 - oy, box.x1 - ox, box.y1 - oy}.clipped(in);
+    }
+    if (in.empty()) return false;
+    for (int ty = in.y0 / T; ty <= (in.y1 - 1) / T; ++ty) {
+        for (int tx = in.x0 / T; tx <= (in.x1 - 1) / T; ++tx) {
+            if (r.tile(tx, ty) == Raster::Opaque) return true;
+        }
+    }
+    return false;
+}
+
+long Renderer::openRowsAround(const Pass& p, const Op& op, const PixelBox& box, OpenRows& open)
+{
+    // In the target's pixels (a layer's image is drawn through its device offset).
+    double dx = 0, dy = 0;
+    cairo_surface_get_device_offset(cairo_get_target(p.cr), &dx, &dy);
+    const int sx = int(std::lround(dx)), sy = int(std::lround(dy));
+    const Raster& r = *op.raster;
+    open.y0 = box.y0 + sy;
+    open.first.clear();
+    open.runs.clear();
+    const bool whole = op.paint == Op::Paint::Rectangle;
+    // Scaled: device x + 0.5 samples source column a (x + 0.5) + c - 0.5, and
+    // row alike; whole pixels: the image's top-left pixel at (ox, oy).
+    const Matrix inv = op.d.inverted();
+    const int ox = int(op.d.tx), oy = int(op.d.ty), count = (r.w + 7) / 8;
+    // A sixteenth of a pixel to spare for the samplers' rounding.
+    constexpr double kSpare = 1.0 / 16;
+    auto column = [&](double x) { return inv.a * (x + 0.5) + inv.tx - 0.5; };
+    auto device = [&](double u) { return (u + 0.5 - inv.tx) / inv.a - 0.5; };
+    const std::vector<uint64_t>* blocks = nullptr;
+    long hidden = 0;
+    // The first block from b on (up to `last`) whose bit is `set`, or last + 1.
+    auto next = [](const uint64_t* bits, int b, int last, bool set) {
+        int w = b / 64;
+        uint64_t m = (set ? bits[w] : ~bits[w]) & (~uint64_t(0) << (b % 64));
+        while (m == 0) {
+            if (++w * 64 > last) return last + 1;
+            m = set ? bits[w] : ~bits[w];
+        }
+        return std::min(last + 1, w * 64 + __builtin_ctzll(m));
+    };
+    for (int y = box.y0; y < box.y1; ++y) {
+        open.first.push_back(uint32_t(open.runs.size()));
+        int from = box.x0;
+        // The source rows under this row, and the blocks opaque in all of them.
+        int j0 = y - oy, j1 = y - oy;
+        if (!whole) {
+            const double v = inv.d * (y + 0.5) + inv.ty - 0.5;
+            j0 = int(std::floor(v - kSpare));
+            j1 = int(std::floor(v + kSpare)) + 1;
+        }
+        if (j0 >= 0 && j1 < r.h) {
+            if (!blocks) blocks = &opaqueBlocks(r);
+            const uint64_t* bits = blocks->data() + size_t(j0) * size_t(r.blockWords);
+            if (j1 > j0) {
+                rowBits_.assign(bits, bits + r.blockWords);
+                for (int j = j0 + 1; j <= j1; ++j) {
+                    const uint64_t* more = blocks->data() + size_t(j) * size_t(r.blockWords);
+                    for (int w = 0; w < r.blockWords; ++w) rowBits_[size_t(w)] &= more[w];
+                }
+                bits = rowBits_.data();
+            }
+            // The source columns the area's row reaches.
+            const int c0 = whole ? box.x0 - ox : int(std::floor(column(box.x0))) - 1;
+            const int c1 = whole ? box.x1 - ox : int(std::ceil(column(box.x1))) + 1;
+            const int last = std::min(count - 1, c1 <= 0 ? -1 : (c1 - 1) / 8);
+            for (int b = std::max(0, c0 / 8); b <= last;) {
+                // A run of opaque blocks [b, e): source columns [s0, s1).
+                b = next(bits, b, last, true);
+                if (b > last) break;
+                const int e = next(bits, b, last, false);
+                const int s0 = b * 8, s1 = std::min(e * 8, r.w);
+                b = e;
+                int h0 = ox + s0, h1 = ox + s1;
+                if (!whole) {
+                    // Pixels whose samples blend only columns of the run.
+                    h0 = int(std::ceil(device(s0 + kSpare)));
+                    h1 = int(std::floor(device(s1 - 1 - kSpare))) + 1;
+                }
+                h0 = std::max(h0, box.x0);
+                h1 = std::min(h1, box.x1);
+                if (h1 <= std::max(h0, from)) continue;
+                hidden += h1 - std::max(h0, from);
+                if (h0 > from) open.runs.push_back({from + sx, h0 + sx});
+                from = h1;
+            }
+        }
+        if (box.x1 > from) open.runs.push_back({from + sx, box.x1 + sx});
+    }
+    open.first.push_back(uint32_t(open.runs.size()));
+    return hidden;
+}
+
 void Renderer::drawArea(const Pass& p, const PixelBox& box)
 {
     // Start at the last image that paints the whole area opaquely: nothing below it shows.
@@ -209,48 +367,36 @@ void Renderer::drawArea(const Pass& p, const PixelBox& box)
             covered = true;
         }
     }
-    // The last whole-pixel image with a tile map above that start hides what
-    // lies under its rows of opaque tiles: everything below it is drawn only elsewhere.
+    // The image above that start whose opaque pixels spare the most drawing
+    // (the pixels they hide, times the operations below it in the area): what
+    // lies below it is drawn only around them.
     size_t occluder = SIZE_MAX;
-    for (size_t k = start + (covered ? 1 : 0); k < p.ops.size(); ++k) {
+    long best = 0;
+    int below = 0;
+    for (size_t k = start; occlusion_ && k < p.ops.size(); ++k) {
         const Op& op = p.ops[k];
         if (op.kind == Op::Kind::PushClip || op.kind == Op::Kind::PushGroup) {
             k = op.end;
+            ++below; // (counted as one)
             continue;
         }
-        if (op.kind == Op::Kind::Image && op.raster && op.paint == Op::Paint::Rectangle && op.bounds.intersects(box)) {
-            occluder = k;
+        if (!op.bounds.intersects(box)) continue;
+        if (below > 0 && k > start && hidesBelow(op) && anyOpaqueTile(op, box)) {
+            long hidden = openRowsAround(p, op, box, candidateRows_);
+            if (hidden * below > best) {
+                best = hidden * below;
+                occluder = k;
+                std::swap(openRows_, candidateRows_);
+            }
         }
+        ++below;
     }
+    // Cairo draws what it draws below the occluder clipped to the rectangles
+    // its opaque tiles leave (a scaled one's: the area).
     open_.clear();
     if (occluder != SIZE_MAX) {
         const Op& op = p.ops[occluder];
-        const Raster& r = *op.raster;
-        const int T = Raster::kTile, ox = int(op.d.tx), oy = int(op.d.ty);
-        bool any = false;
-        // Whole rows of the area under opaque tiles are left out below it: a few
-        // wide bands keep the clip cheap for everything drawn through it.
-        int openFrom = box.y0;
-        for (int y = box.y0; y < box.y1;) {
-            int ty = (y - oy) >= 0 ? (y - oy) / T : -1;
-            int y1 = ty < 0 ? std::min(box.y1, oy) : std::min(box.y1, oy + (ty + 1) * T);
-            if (y1 <= y) y1 = box.y1;
-            bool opaque = ty >= 0 && ty < r.tilesY && oy + ty * T + T <= oy + r.h && box.x0 >= ox && box.x1 <= ox + r.w;
-            for (int tx = opaque ? (box.x0 - ox) / T : 0; opaque && tx <= (box.x1 - 1 - ox) / T; ++tx) {
-                opaque = r.tile(tx, ty) == Raster::Opaque && ox + tx * T + T <= ox + r.w;
-            }
-            if (opaque) {
-                any = true;
-                if (y > openFrom) open_.push_back({box.x0, openFrom, box.x1, y});
-                openFrom = y1;
-            }
-            y = y1;
-        }
-        if (box.y1 > openFrom) open_.push_back({box.x0, openFrom, box.x1, box.y1});
-        if (!any) {
-            open_.clear();
-            occluder = SIZE_MAX;
-        }
+        if (op.paint != Op::Paint::Rectangle || openAround(op, box, open_) == 0) open_.assign(1, box);
     }
     replay(p, box, start, covered, occluder);
 }
@@ -286,16 +432,9 @@ bool Renderer::directTarget(const Pass& p, const Op& op, Direct& d) const
 
 void Renderer::Direct::composite(const PixelBox& b, bool copy) const
 {
-    auto one = [&](const PixelBox& c) {
-        if (c.empty()) return;
-        compositeAligned(src, dst, left + sx, top + sy, c.x0 + sx, c.y0 + sy, c.x1 + sx, c.y1 + sy, copy);
-        cairo_surface_mark_dirty_rectangle(target, c.x0 + sx, c.y0 + sy, c.x1 - c.x0, c.y1 - c.y0);
-    };
-    if (open == nullptr) {
-        one(b);
-        return;
-    }
-    for (const auto& o : *open) one(b.clipped(o));
+    if (b.empty()) return;
+    compositeAligned(src, dst, left + sx, top + sy, b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy, copy, false, open);
+    cairo_surface_mark_dirty_rectangle(target, b.x0 + sx, b.y0 + sy, b.x1 - b.x0, b.y1 - b.y0);
 }
 
 bool Renderer::drawDirect(const Pass& p, const Op& op, const PixelBox& box, bool underOccluder)
@@ -319,28 +458,21 @@ bool Renderer::drawDirect(const Pass& p, const Op& op, const PixelBox& box, bool
     }
     // The share of pixel column (or row) p inside the clip's [c0, c1).
     auto share = [](int p, double c0, double c1) { return std::clamp(std::min(p + 1.0, c1) - std::max(double(p), c0), 0.0, 1.0); };
-    auto draw = [&](const PixelBox& b) {
-        if (b.empty()) return;
-        if (nearest) {
-            compositeNearest(src, dst, toTarget, b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy,
-                             op.hulled ? &op.hull : nullptr);
-        } else if (clip == nullptr) {
-            compositeBilinear(src, dst, toTarget, strength, b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy, nullptr,
-                              op.hulled ? &op.hull : nullptr);
-        } else {
-            // A clip with fractional edges covers its edge pixels in part.
-            EdgeCover e{share(b.x0, clip->x, clip->x + clip->w), share(b.x1 - 1, clip->x, clip->x + clip->w),
-                        share(b.y0, clip->y, clip->y + clip->h), share(b.y1 - 1, clip->y, clip->y + clip->h)};
-            compositeBilinear(src, dst, toTarget, strength, b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy, &e,
-                              op.hulled ? &op.hull : nullptr);
-        }
-        cairo_surface_mark_dirty_rectangle(target, b.x0 + sx, b.y0 + sy, b.x1 - b.x0, b.y1 - b.y0);
-    };
-    if (underOccluder) {
-        for (const auto& b : open_) draw(b.clipped(area));
+    if (area.empty()) return true;
+    const OpenRows* open = underOccluder ? &openRows_ : nullptr;
+    const SourceHull* hull = op.hulled ? &op.hull : nullptr;
+    const int x0 = area.x0 + sx, y0 = area.y0 + sy, x1 = area.x1 + sx, y1 = area.y1 + sy;
+    if (nearest) {
+        compositeNearest(src, dst, toTarget, x0, y0, x1, y1, hull, false, open);
+    } else if (clip == nullptr) {
+        compositeBilinear(src, dst, toTarget, strength, x0, y0, x1, y1, nullptr, hull, false, open);
     } else {
-        draw(area);
+        // A clip with fractional edges covers its edge pixels in part.
+        EdgeCover e{share(area.x0, clip->x, clip->x + clip->w), share(area.x1 - 1, clip->x, clip->x + clip->w),
+                    share(area.y0, clip->y, clip->y + clip->h), share(area.y1 - 1, clip->y, clip->y + clip->h)};
+        compositeBilinear(src, dst, toTarget, strength, x0, y0, x1, y1, &e, hull, false, open);
     }
+    cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
     return true;
 }
 
@@ -386,7 +518,7 @@ void Renderer::replay(const Pass& p, const PixelBox& box, size_t start, bool cov
                 // straight into the pixels outside clips and groups.
                 Direct direct;
                 bool straight = ownSamplers_ && groups == 0 && clipRects_.empty() && directTarget(p, op, direct);
-                if (straight && occluder != SIZE_MAX && k < occluder) direct.open = &open_;
+                if (straight && occluder != SIZE_MAX && k < occluder) direct.open = &openRows_;
                 if (op.raster) {
                     paintTiles(p, op, box, straight ? &direct : nullptr);
                 } else if (straight) {

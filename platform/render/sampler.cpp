@@ -134,8 +134,19 @@ struct Lanes {
     }
 };
 
-__attribute__((target("avx2"))) void nearestAvx2(const Run& r)
+// Eight pixels base[idx[k]] (every index in range). Eight plain loads: the
+// processor's gather instruction is slower, and more so between stores.
+__attribute__((target("avx2"))) inline __m256i load8(const int* base, __m256i idx)
 {
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
+    return _mm256_setr_epi32(base[at[0]], base[at[1]], base[at[2]], base[at[3]], base[at[4]], base[at[5]],
+                             base[at[6]], base[at[7]]);
+}
+
+__attribute__((target("avx2"))) void nearestAvx2(const Run& run)
+{
+    const Run r = run; // a copy the stores into the pixels cannot alias
     int x = r.xa;
     int64_t u = r.u, v = r.v;
     if (fitsLanes(r)) {
@@ -151,9 +162,10 @@ __attribute__((target("avx2"))) void nearestAvx2(const Run& r)
             __m256i in = _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(iu, minus1), _mm256_cmpgt_epi32(sw, iu)),
                                           _mm256_and_si256(_mm256_cmpgt_epi32(iv, minus1), _mm256_cmpgt_epi32(sh, iv)));
             __m256i idx = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(iv, rowPixels), iu), in);
-            __m256i s = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, idx, in, 4);
+            __m256i s = _mm256_and_si256(load8(base, idx), in);
             s = _mm256_or_si256(s, _mm256_and_si256(opaque, in));
-            if (_mm256_testz_si256(s, s)) continue; // eight clear pixels change nothing
+            // (No early out for eight clear pixels: a turned glow's scattered clear
+            // ones cost more in missed branches than the blend they would spare.)
             __m256i* at = reinterpret_cast<__m256i*>(r.out + x);
             // Pixels whose centre falls off the source keep what is there.
             __m256i d = _mm256_loadu_si256(at);
@@ -260,8 +272,9 @@ inline const uint32_t* sourceRow(const Run& r, int64_t k)
 // A run of an image moved by whole and fractional pixels only (unscaled,
 // unturned): the same weights for every pixel and two source rows read
 // straight, eight pixels at a time (the ends through small copies).
-__attribute__((target("avx2"))) void shiftedAvx2(const Run& r)
+__attribute__((target("avx2"))) void shiftedAvx2(const Run& run)
 {
+    const Run r = run; // a copy the stores into the pixels cannot alias
     const int64_t j = r.v >> 16;
     const uint32_t* top = sourceRow(r, j);
     const uint32_t* bottom = sourceRow(r, j + 1);
@@ -308,8 +321,9 @@ __attribute__((target("avx2"))) void shiftedAvx2(const Run& r)
 // share one pair of source rows. The pair is blended down into a row of
 // column values first (as `bilinearScalar` does for each pixel's two
 // columns), then each pixel blends its two columns across, eight at a time.
-__attribute__((target("avx2"))) void scaledAvx2(const Run& r)
+__attribute__((target("avx2"))) void scaledAvx2(const Run& run)
 {
+    const Run r = run; // a copy the stores into the pixels cannot alias
     const int64_t j = r.v >> 16;
     const uint32_t* top = sourceRow(r, j);
     const uint32_t* bottom = sourceRow(r, j + 1);
@@ -348,9 +362,9 @@ __attribute__((target("avx2"))) void scaledAvx2(const Run& r)
     for (size_t e = n; e < n + 16; ++e) cols[e] = 0;
 
     const Lanes lanes(r);
-    const __m256i byte = _mm256_set1_epi32(0xff), c256 = _mm256_set1_epi32(256), seven = _mm256_set1_epi32(7);
+    const __m256i byte = _mm256_set1_epi32(0xff), c256 = _mm256_set1_epi32(256);
     const __m256i plain = _mm256_set1_epi16(int16_t(r.alpha));
-    const bool near = r.du <= 65536; // eight pixels then read at most nine columns from the first
+    const bool near = r.du <= 65536;
     const int* colInts = reinterpret_cast<const int*>(cols);
     int64_t u = r.u;
     for (int x = r.xa; x < r.xb; x += 8, u += 8 * r.du) {
@@ -363,15 +377,13 @@ __attribute__((target("avx2"))) void scaledAvx2(const Run& r)
         }
         __m256i left, right;
         if (near) {
+            // Steps of at most a column: lane k reads column first + k at most,
+            // so eight columns from `first` (and from the next) hold them all.
             const int first = _mm256_cvtsi256_si32(idx);
             __m256i rel = _mm256_sub_epi32(idx, _mm256_set1_epi32(first));
-            __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + first));
-            __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + first + 8));
-            __m256i rel1 = _mm256_add_epi32(rel, _mm256_set1_epi32(1));
-            left = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(w0, rel), _mm256_permutevar8x32_epi32(w1, rel),
-                                      _mm256_cmpgt_epi32(rel, seven));
-            right = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(w0, rel1), _mm256_permutevar8x32_epi32(w1, rel1),
-                                       _mm256_cmpgt_epi32(rel1, seven));
+            left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + first)), rel);
+            right = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + first + 1)),
+                                                rel);
         } else {
             left = _mm256_i32gather_epi32(colInts, idx, 4);
             right = _mm256_i32gather_epi32(colInts, _mm256_add_epi32(idx, _mm256_set1_epi32(1)), 4);
@@ -434,10 +446,11 @@ constexpr double kOne = 65536.0; // source positions are fixed point, 16 bits of
 
 // Walks the rows of [x0, x1) x [y0, y1) through `toDevice`, narrowing each row
 // to the pixels whose source position `offset` (in source pixels) lies within
-// [-reach, size + 1) of the source, and hands each run to `draw`.
+// [-reach, size + 1) of the source (and to the parts `open` leaves), and hands
+// each run to `draw`.
 template <class Draw>
 void eachRun(const PixelView& src, const PixelView& dst, const Matrix& toDevice, double offset, double reach, int x0,
-             int y0, int x1, int y1, const SourceHull* hull, Run run, Draw&& draw)
+             int y0, int x1, int y1, const SourceHull* hull, const OpenRows* open, Run run, Draw&& draw)
 {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
@@ -502,12 +515,16 @@ void eachRun(const PixelView& src, const PixelView& dst, const Matrix& toDevice,
             within(pu - pv, du - dv, hull->minDiff, hull->maxDiff, diagonal);
         }
         if (hi <= lo) continue;
-        run.xa = int(lo);
-        run.xb = int(hi);
-        run.u = u0 + int64_t(run.xa) * run.du;
-        run.v = v0 + int64_t(run.xa) * run.dv;
         run.out = reinterpret_cast<uint32_t*>(dst.data + size_t(y) * size_t(dst.stride));
-        draw(run, y);
+        auto part = [&](int a, int b) {
+            run.xa = a;
+            run.xb = b;
+            run.u = u0 + int64_t(a) * run.du;
+            run.v = v0 + int64_t(a) * run.dv;
+            draw(run, y);
+        };
+        if (open) open->each(y, int(lo), int(hi), part);
+        else part(int(lo), int(hi));
     }
 }
 
@@ -523,7 +540,7 @@ bool fastSamplers()
 }
 
 void compositeNearest(const PixelView& src, const PixelView& dst, const Matrix& toDevice, int x0, int y0, int x1,
-                      int y1, const SourceHull* hull, bool scalarOnly)
+                      int y1, const SourceHull* hull, bool scalarOnly, const OpenRows* open)
 {
 #ifdef QUENMARA_SAMPLER_AVX2
     void (*draw)(const Run&) = !scalarOnly && hasAvx2() ? nearestAvx2 : nearestScalar;
@@ -531,7 +548,7 @@ void compositeNearest(const PixelView& src, const PixelView& dst, const Matrix& 
     (void)scalarOnly;
     void (*draw)(const Run&) = nearestScalar;
 #endif
-    eachRun(src, dst, toDevice, 0.0, 0.0, x0, y0, x1, y1, hull, Run{}, [&](const Run& r, int) { draw(r); });
+    eachRun(src, dst, toDevice, 0.0, 0.0, x0, y0, x1, y1, hull, open, Run{}, [&](const Run& r, int) { draw(r); });
 }
 
 SourceHull SourceHull::of(const PixelView& src)
@@ -581,7 +598,8 @@ void SourceHull::corners(Point out[8]) const
 }
 
 void compositeBilinear(const PixelView& src, const PixelView& dst, const Matrix& toDevice, double strength, int x0,
-                       int y0, int x1, int y1, const EdgeCover* edges, const SourceHull* hull, bool scalarOnly)
+                       int y0, int x1, int y1, const EdgeCover* edges, const SourceHull* hull, bool scalarOnly,
+                       const OpenRows* open)
 {
     strength = std::clamp(strength, 0.0, 255.0);
     if (strength <= 0.0 || x1 <= x0 || y1 <= y0) return;
@@ -598,7 +616,7 @@ void compositeBilinear(const PixelView& src, const PixelView& dst, const Matrix&
     auto level = [](double a) { return uint32_t(std::lround(std::clamp(a, 0.0, 255.0))); };
     // Samples are centred on source pixels: half a pixel off, and a sample one
     // pixel before the source still reaches into it.
-    eachRun(src, dst, toDevice, 0.5, 1.0, x0, y0, x1, y1, hull, Run{}, [&](Run& r, int y) {
+    eachRun(src, dst, toDevice, 0.5, 1.0, x0, y0, x1, y1, hull, open, Run{}, [&](Run& r, int y) {
         double row = strength * (y == y0 ? e.top : 1.0) * (y == lastY && lastY != y0 ? e.bottom : 1.0);
         r.alpha = level(row);
         r.edgeL = edges ? x0 : INT32_MIN;
@@ -612,14 +630,13 @@ void compositeBilinear(const PixelView& src, const PixelView& dst, const Matrix&
 }
 
 void compositeAligned(const PixelView& src, const PixelView& dst, int left, int top, int x0, int y0, int x1, int y1,
-                      bool copy, bool scalarOnly)
+                      bool copy, bool scalarOnly, const OpenRows* open)
 {
     x0 = std::max({x0, 0, left});
     y0 = std::max({y0, 0, top});
     x1 = std::min({x1, dst.width, left + src.width});
     y1 = std::min({y1, dst.height, top + src.height});
     if (x1 <= x0 || y1 <= y0) return;
-    const int n = x1 - x0;
     const uint32_t opaqueBits = src.opaque ? 0xff000000u : 0u;
 #ifdef QUENMARA_SAMPLER_AVX2
     const bool wide = !scalarOnly && hasAvx2();
@@ -627,23 +644,30 @@ void compositeAligned(const PixelView& src, const PixelView& dst, int left, int 
     (void)scalarOnly;
 #endif
     for (int y = y0; y < y1; ++y) {
-        const auto* in = reinterpret_cast<const uint32_t*>(src.data + size_t(y - top) * size_t(src.stride)) + (x0 - left);
-        auto* out = reinterpret_cast<uint32_t*>(dst.data + size_t(y) * size_t(dst.stride)) + x0;
-        if (copy) {
-            if (opaqueBits == 0) {
-                std::memcpy(out, in, size_t(n) * 4);
-            } else {
-                for (int x = 0; x < n; ++x) out[x] = in[x] | opaqueBits;
+        const auto* row = reinterpret_cast<const uint32_t*>(src.data + size_t(y - top) * size_t(src.stride));
+        auto* outRow = reinterpret_cast<uint32_t*>(dst.data + size_t(y) * size_t(dst.stride));
+        auto part = [&](int a, int b) {
+            const uint32_t* in = row + (a - left);
+            uint32_t* out = outRow + a;
+            const int n = b - a;
+            if (copy) {
+                if (opaqueBits == 0) {
+                    std::memcpy(out, in, size_t(n) * 4);
+                } else {
+                    for (int x = 0; x < n; ++x) out[x] = in[x] | opaqueBits;
+                }
+                return;
             }
-            continue;
-        }
 #ifdef QUENMARA_SAMPLER_AVX2
-        if (wide) {
-            alignedRowAvx2(in, out, n, opaqueBits);
-            continue;
-        }
+            if (wide) {
+                alignedRowAvx2(in, out, n, opaqueBits);
+                return;
+            }
 #endif
-        for (int x = 0; x < n; ++x) out[x] = over(in[x] | opaqueBits, out[x]);
+            for (int x = 0; x < n; ++x) out[x] = over(in[x] | opaqueBits, out[x]);
+        };
+        if (open) open->each(y, x0, x1, part);
+        else part(x0, x1);
     }
 }
 

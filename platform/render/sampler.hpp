@@ -7,7 +7,11 @@
 // work, with the very pixels of the one-at-a-time path.
 #include "platform/geometry.hpp"
 
+#include <algorithm>
+
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -34,13 +38,37 @@ struct SourceHull {
     void corners(Point out[8]) const;
 };
 
+// The parts of some pixel rows an occluder leaves to be drawn: row y0 + k's
+// runs [x0, x1), in order, are runs[first[k]] up to runs[first[k + 1]]. Rows
+// it does not hold are open whole.
+struct OpenRows {
+    int y0 = 0;
+    std::vector<uint32_t> first;
+    std::vector<std::pair<int, int>> runs;
+    // Calls fn(a, b) for each open part [a, b) of [x0, x1) on row y.
+    template <class F> void each(int y, int x0, int x1, F&& fn) const
+    {
+        const int k = y - y0;
+        if (k < 0 || size_t(k) + 1 >= first.size()) {
+            fn(x0, x1);
+            return;
+        }
+        for (uint32_t i = first[size_t(k)]; i < first[size_t(k) + 1]; ++i) {
+            const int a = std::max(x0, runs[i].first), b = std::min(x1, runs[i].second);
+            if (a < b) fn(a, b);
+        }
+    }
+};
+
 // Composites `src` OVER `dst` through `toDevice` (source pixels to `dst`
 // pixels), inside the device rectangle [x0, x1) x [y0, y1): each pixel takes
 // the source pixel under its centre; with a `hull`, only pixels that land in it
 // are visited (the others would take clear ones). `scalarOnly` forces the
-// one-at-a-time path, as on processors without wide vector units.
+// one-at-a-time path, as on processors without wide vector units; with `open`,
+// only its open parts of each row are drawn.
 void compositeNearest(const PixelView& src, const PixelView& dst, const Matrix& toDevice, int x0, int y0, int x1,
-                      int y1, const SourceHull* hull = nullptr, bool scalarOnly = false);
+                      int y1, const SourceHull* hull = nullptr, bool scalarOnly = false,
+                      const OpenRows* open = nullptr);
 
 // Shares of a rectangle's first and last column and row that a clip with
 // fractional edges covers (a single column or row takes `left` or `top`).
@@ -55,12 +83,12 @@ struct EdgeCover {
 // time); a `hull` spares the visits to clear parts as for `compositeNearest`.
 void compositeBilinear(const PixelView& src, const PixelView& dst, const Matrix& toDevice, double strength, int x0,
                        int y0, int x1, int y1, const EdgeCover* edges = nullptr, const SourceHull* hull = nullptr,
-                       bool scalarOnly = false);
+                       bool scalarOnly = false, const OpenRows* open = nullptr);
 
 // Composites `src` placed with its top-left pixel at (left, top) of `dst`,
 // pixel for pixel (no sampling), inside [x0, x1) x [y0, y1): blended OVER, or
 // copied where `copy` (for pixels known to be opaque).
 void compositeAligned(const PixelView& src, const PixelView& dst, int left, int top, int x0, int y0, int x1, int y1,
-                      bool copy, bool scalarOnly = false);
+                      bool copy, bool scalarOnly = false, const OpenRows* open = nullptr);
 
 } // namespace platform

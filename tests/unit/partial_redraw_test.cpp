@@ -1,6 +1,7 @@
 // Partial redraw: a renderer that draws only what changed must leave exactly the
 // pixels of one that draws every frame whole — on small scenes that move, fade,
-// tint, reorder and hide things, and on the real lobby and machines mid-spin.
+// tint, reorder and hide things, and on the real lobby and machines mid-spin;
+// and both as one that draws what opaque images hide too.
 #include "machines/catalogue.hpp"
 #include "engine/reelMachine.hpp"
 #include "shell/Main.hpp"
@@ -30,36 +31,51 @@ std::shared_ptr<FontEngine> sharedFonts()
     return engine;
 }
 
-// Two renderers over one stage: one draws what changed into a canvas it keeps,
-// the other draws everything anew; `same` compares their pixels.
+// The first pixel where two canvases differ, as a message, or "".
+std::string firstDifference(const Canvas& a, const char* aName, const Canvas& b, const char* bName)
+{
+    for (int y = 0; y < b.height(); ++y) {
+        if (std::memcmp(a.data() + y * a.stride(), b.data() + y * b.stride(), size_t(b.width()) * 4) == 0) continue;
+        for (int x = 0; x < b.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                char buf[160];
+                std::snprintf(buf, sizeof buf, "pixel %d,%d: %s %08x, %s %08x", x, y, aName, a.pixel(x, y), bName,
+                              b.pixel(x, y));
+                return buf;
+            }
+        }
+    }
+    return "";
+}
+
+// Renderers over one stage: one draws what changed into a canvas it keeps,
+// another draws everything anew, and a third draws everything, what opaque
+// images hide too; `renderAndCompare` compares their pixels.
 struct TwinRenderers {
     explicit TwinRenderers(std::shared_ptr<FontEngine> fonts, int w, int h)
-        : partial(fonts), whole(fonts), partialCanvas(w, h), wholeCanvas(w, h)
+        : partial(fonts), whole(fonts), bare(fonts), partialCanvas(w, h), wholeCanvas(w, h), bareCanvas(w, h)
     {
         whole.setPartialRedraw(false);
+        bare.setPartialRedraw(false);
+        bare.setOcclusion(false);
     }
-    // Renders both; returns the first differing pixel as a message, or "".
-    std::string renderAndCompare(const Stage& stage, double scale = 1.0)
+    void setOwnSamplers(bool own)
+    {
+        for (Renderer* r : {&partial, &whole, &bare}) r->setOwnSamplers(own);
+    }
+    // Renders them (the bare one when `withBare`); returns the first
+    // differing pixel as a message, or "".
+    std::string renderAndCompare(const Stage& stage, double scale = 1.0, bool withBare = true)
     {
         partial.render(stage, partialCanvas.surface(), scale, scale);
         whole.render(stage, wholeCanvas.surface(), scale, scale);
-        for (int y = 0; y < wholeCanvas.height(); ++y) {
-            const unsigned char* a = partialCanvas.data() + y * partialCanvas.stride();
-            const unsigned char* b = wholeCanvas.data() + y * wholeCanvas.stride();
-            if (std::memcmp(a, b, size_t(wholeCanvas.width()) * 4) == 0) continue;
-            for (int x = 0; x < wholeCanvas.width(); ++x) {
-                if (partialCanvas.pixel(x, y) != wholeCanvas.pixel(x, y)) {
-                    char buf[128];
-                    std::snprintf(buf, sizeof buf, "pixel %d,%d: partial %08x, whole %08x", x, y,
-                                  partialCanvas.pixel(x, y), wholeCanvas.pixel(x, y));
-                    return buf;
-                }
-            }
-        }
-        return "";
+        std::string diff = firstDifference(partialCanvas, "partial", wholeCanvas, "whole");
+        if (!diff.empty() || !withBare) return diff;
+        bare.render(stage, bareCanvas.surface(), scale, scale);
+        return firstDifference(wholeCanvas, "whole", bareCanvas, "drawing what is hidden");
     }
-    Renderer partial, whole;
-    Canvas partialCanvas, wholeCanvas;
+    Renderer partial, whole, bare;
+    Canvas partialCanvas, wholeCanvas, bareCanvas;
 };
 
 class PartialRedrawScene : public ::testing::Test {
@@ -122,8 +138,7 @@ TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
     }
     TwinRenderers twins(sharedFonts(), 200, 200);
     const bool own = GetParam().ownSamplers && fastSamplers();
-    twins.partial.setOwnSamplers(own);
-    twins.whole.setOwnSamplers(own);
+    twins.setOwnSamplers(own);
 
     for (int frame = 0; frame < 160; ++frame) {
         double t = frame;
@@ -194,7 +209,8 @@ TEST(PartialRedrawGame, LobbyAndMachinesMidSpinMatchWholeFrames)
         auto run = [&](int frames, const std::string& where) {
             for (int i = 0; i < frames; ++i) {
                 hp.frames(1);
-                std::string diff = twins.renderAndCompare(hp.runtime().stage());
+                // (Against a frame that draws what is hidden too, every fourth frame.)
+                std::string diff = twins.renderAndCompare(hp.runtime().stage(), 1.0, i % 4 == 0);
                 ASSERT_EQ(diff, "") << where << ", frame " << i;
             }
         };

@@ -284,4 +284,58 @@ TEST(NearestBlitEdges, LeavesPixelsOutsideItsAreaAndItsImageAlone)
     }
 }
 
+// What an occluder leaves open: each row's runs drawn as in a whole draw, the
+// rest untouched, whichever sampler draws.
+enum class Sampler { Nearest, Bilinear, Aligned };
+class OpenRowsBlit : public ::testing::TestWithParam<Sampler> {};
+
+TEST_P(OpenRowsBlit, DrawOnlyTheirRunsAndThereAsAWholeDraw)
+{
+    const int W = 200, H = 160;
+    Surface src = noise(120, 90);
+    platform::OpenRows open;
+    open.y0 = 30;
+    for (int y = 30; y < 130; ++y) {
+        open.first.push_back(uint32_t(open.runs.size()));
+        // Rows with no run, one run, and two runs around a hidden middle.
+        if (y % 7 == 0) continue;
+        open.runs.push_back({-5, 40 + y % 13});
+        if (y % 3 != 0) open.runs.push_back({90 + y % 5, 150});
+    }
+    open.first.push_back(uint32_t(open.runs.size()));
+    auto draw = [&](cairo_surface_t* into, const platform::OpenRows* rows) {
+        PixelView s = view(src.get()), d = view(into);
+        switch (GetParam()) {
+        case Sampler::Nearest:
+            platform::compositeNearest(s, d, turnedAbout(21, 1.2, 100, 80, 120, 90), 0, 0, W, H, nullptr, false, rows);
+            break;
+        case Sampler::Bilinear:
+            platform::compositeBilinear(s, d, Matrix{1.1, 0, 0, 1.1, 20.3, 15.6}, 200.0, 0, 0, W, H, nullptr, nullptr,
+                                        false, rows);
+            break;
+        case Sampler::Aligned:
+            platform::compositeAligned(s, d, 30, 20, 0, 0, W, H, false, false, rows);
+            break;
+        }
+        cairo_surface_mark_dirty(into);
+    };
+    Surface whole = backdrop(W, H), masked = backdrop(W, H), untouched = backdrop(W, H);
+    draw(whole.get(), nullptr);
+    draw(masked.get(), &open);
+    PixelView a = view(whole.get()), b = view(masked.get()), u = view(untouched.get());
+    long drawn = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            bool inRun = false;
+            open.each(y, x, x + 1, [&](int, int) { inRun = true; });
+            auto at = [&](const PixelView& v) { return reinterpret_cast<const uint32_t*>(v.data + size_t(y) * size_t(v.stride))[x]; };
+            ASSERT_EQ(at(b), inRun ? at(a) : at(u)) << x << "," << y;
+            drawn += inRun && at(a) != at(u);
+        }
+    }
+    EXPECT_GT(drawn, 3000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samplers, OpenRowsBlit, ::testing::Values(Sampler::Nearest, Sampler::Bilinear, Sampler::Aligned));
+
 } // namespace
