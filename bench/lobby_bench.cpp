@@ -3,6 +3,7 @@
 // floor of frame_floor.hpp, and the start-up to the first rendered lobby frame.
 // Targets: a whole lobby frame at most 3 composites, an idle one at most 1.5;
 // the first lobby frame under 0.25 s.
+#include "machines/catalogue.hpp"
 #include "shell/Main.hpp"
 
 #include "platform/assets.hpp"
@@ -35,6 +36,7 @@ void BM_LobbyFrame(benchmark::State& state)
     platform::HeadlessPlatform hp(options);
     hp.log().setEcho(false);
     auto game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
+    machines::registerMachines(*game); // as the game starts: its machines' buttons unlock
     hp.runtime().stage().addChild(game);
     hp.frames(4 * platform::Runtime::kFramesPerSecond); // past the splash cover
     hp.renderFrame();                                  // warm the raster caches
@@ -57,6 +59,7 @@ void BM_StartToFirstLobbyFrame(benchmark::State& state)
         platform::HeadlessPlatform hp(options);
         hp.log().setEcho(false);
         auto game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
+        machines::registerMachines(*game);
         hp.runtime().stage().addChild(game);
         hp.frames(1);
         hp.renderFrame();

@@ -304,6 +304,8 @@ const Renderer::Raster* Renderer::rasterFor(const std::shared_ptr<const ArtSourc
 
 namespace {
 constexpr unsigned kKeepRenders = 120; // renders an undrawn raster is kept
+constexpr int kCoverSearch = 256;       // objects looked at from the top for a cover
+constexpr long kWarmPixels = 120000;    // art rasterised under a cover per frame, in pixels
 }
 
 void Renderer::prune()
@@ -335,7 +337,17 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
     context_.clear();
     layerChanges_.clear();
     clipBoxes_.assign(1, PixelBox{0, 0, w, h});
+    // Under a cover over the whole target (a screen's splash) nothing shows:
+    // it is not drawn, and its art is rasterised a little each frame instead,
+    // so the first frame is quick and the one that lifts the cover too (texts
+    // wait for it: they are quick).
+    const DisplayObject* cover = occlusion_ ? findCover(stage, scaling(scaleX, scaleY)) : nullptr;
+    warmBudget_ = cover != nullptr && cover == lastCover_ ? kWarmPixels : 0;
+    lastCover_ = cover;
+    cover_ = cover;
     recordObject(stage, scaling(scaleX, scaleY), 1.0, false);
+    cover_ = nullptr;
+    coverPath_.clear();
 
     drawn_.clear();
     if (whole) drawn_.push_back({0, 0, w, h});
@@ -360,6 +372,110 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
 
 // ------------------------------------------------------------------ recording
 
+const DisplayObject* Renderer::findCover(const Stage& stage, const Matrix& m)
+{
+    coverPath_.clear();
+    int budget = kCoverSearch;
+    const DisplayObject* found = seekCover(stage, m, stage.localMatrix(), budget);
+    if (!found) coverPath_.clear();
+    return found;
+}
+
+const DisplayObject* Renderer::seekCover(const DisplayObject& o, const Matrix& parent, const Matrix& local,
+                                         int& budget)
+{
+    // Only what is drawn as itself, whole and plain, can cover: no group,
+    // clip or layer on its way down.
+    if (--budget < 0 || !o.visible() || o.drawnElsewhere() || o.cachedLayer() || o.alpha() < 1.0 || !o.tint().none())
+        return nullptr;
+    const Matrix m = parent * local;
+    if (o.kind() == DisplayObject::Kind::Container) {
+        auto* c = static_cast<const Container*>(&o);
+        if (c->clipRect()) return nullptr;
+        coverPath_.push_back(&o);
+        const auto& kids = c->children();
+        for (size_t i = kids.size(); i-- > 0 && budget > 0;) {
+            if (const DisplayObject* f = seekCover(*kids[i], m, kids[i]->localMatrix(), budget)) return f;
+        }
+        coverPath_.pop_back();
+        return nullptr;
+    }
+    if (o.kind() != DisplayObject::Kind::Shape) return nullptr;
+    const auto& art = static_cast<const Shape*>(&o)->art();
+    if (!art || std::abs(m.b) > kEps || std::abs(m.c) > kEps || m.a <= 0 || m.d <= 0) return nullptr;
+    const PixelBox screen{0, 0, targetW_, targetH_};
+    // Its extent first, so that art too small to cover is not rasterised here.
+    if (!grown(boxOf(m.mapRect(art->bounds())), -1).covers(screen)) return nullptr;
+    const Raster* r = rasterFor(art);
+    if (r->surface == nullptr) return nullptr;
+    // Every tile under the target opaque (with a pixel to spare round it for
+    // smooth sampling's reach, unless drawn pixel for pixel).
+    const Matrix toDevice = m * scaling(1.0 / sx_, 1.0 / sy_) * translateBy(r->ox, r->oy);
+    const bool aligned = std::abs(toDevice.a - 1.0) < kEps && std::abs(toDevice.d - 1.0) < kEps &&
+                         std::abs(toDevice.tx - std::round(toDevice.tx)) < 1e-3 &&
+                         std::abs(toDevice.ty - std::round(toDevice.ty)) < 1e-3;
+    PixelBox under = grown(boxOf(toDevice.inverted().mapRect({0, 0, double(targetW_), double(targetH_)})), aligned ? 0 : 1);
+    return PixelBox{0, 0, r->w, r->h}.covers(under) && opaqueOver(*r, under) ? &o : nullptr;
+}
+
+bool Renderer::opaqueOver(const Raster& r, const PixelBox& box)
+{
+    if (r.opaqueChecked == box) return r.opaqueOver;
+    const int T = Raster::kTile;
+    const bool rgb = cairo_image_surface_get_format(r.surface) == CAIRO_FORMAT_RGB24;
+    const unsigned char* data = cairo_image_surface_get_data(r.surface);
+    const int stride = cairo_image_surface_get_stride(r.surface);
+    bool opaque = true;
+    for (int ty = box.y0 / T; opaque && ty <= (box.y1 - 1) / T; ++ty) {
+        for (int tx = box.x0 / T; opaque && tx <= (box.x1 - 1) / T; ++tx) {
+            const uint8_t kind = r.tile(tx, ty);
+            if (rgb || kind == Raster::Opaque) continue;
+            // A mixed tile (across the box's edge, say): its pixels inside the box count.
+            opaque = kind == Raster::Mixed;
+            const PixelBox part = PixelBox{tx * T, ty * T, tx * T + T, ty * T + T}.clipped(box);
+            for (int y = part.y0; opaque && y < part.y1; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+                for (int x = part.x0; opaque && x < part.x1; ++x) opaque = row[x] >> 24 == 255;
+            }
+        }
+    }
+    r.opaqueChecked = box;
+    r.opaqueOver = opaque;
+    return opaque;
+}
+
+void Renderer::warm(const DisplayObject& o)
+{
+    if (!o.visible() || o.alpha() <= 0.0) return;
+    switch (o.kind()) {
+    case DisplayObject::Kind::Container:
+        for (const auto& k : static_cast<const Container*>(&o)->children()) warm(*k);
+        break;
+    case DisplayObject::Kind::Shape: {
+        const auto& art = static_cast<const Shape*>(&o)->art();
+        if (!art) break;
+        // Art already rasterised is kept for when the cover lifts.
+        Key key{art.get(), sx_, sy_};
+        auto it = rasters_.find(key);
+        if (it != rasters_.end() && !it->second->art.expired()) {
+            it->second->lastUsed = frames_;
+        } else if (warmBudget_ > 0) {
+            const Raster* r = rasterFor(art);
+            warmBudget_ -= long(r->w) * r->h;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool Renderer::underCover(const DisplayObject& o) const
+{
+    if (cover_ == nullptr || &o == cover_) return false;
+    return std::find(coverPath_.begin(), coverPath_.end(), &o) == coverPath_.end();
+}
+
 void Renderer::pushContext(uint64_t h)
 {
     uint64_t outer = context_.empty() ? 0 : context_.back();
@@ -371,6 +487,14 @@ void Renderer::popContext() { context_.pop_back(); }
 void Renderer::recordObject(const DisplayObject& o, const Matrix& parent, double alpha, bool crisp,
                             const Matrix* local)
 {
+    if (cover_ != nullptr) {
+        if (&o == cover_) {
+            cover_ = nullptr; // drawn, and all that comes after it
+        } else if (underCover(o)) {
+            warm(o);
+            return;
+        }
+    }
     if (!o.visible() || (o.drawnElsewhere() && local == nullptr)) return;
     double a = alpha * o.alpha();
     if (a <= 0.0) return;
@@ -474,6 +598,11 @@ void Renderer::recordChildren(const Container& c, const Matrix& m, double alpha,
 {
     const auto& kids = c.children();
     for (size_t i = 0; i < kids.size();) {
+        if (cover_ != nullptr && underCover(*kids[i])) {
+            warm(*kids[i]);
+            ++i;
+            continue;
+        }
         if (kids[i]->cachedLayer() && !inLayer_) {
             size_t j = i;
             while (j < kids.size() && kids[j]->cachedLayer()) ++j;

@@ -114,6 +114,18 @@ private:
 
     const Raster* rasterFor(const std::shared_ptr<const ArtSource>& art);
     // Recording: the scene walk turns the stage into operations.
+    // The topmost shape that paints the whole target opaquely, at full strength
+    // and outside groups, clips and layers (a screen's splash), looked for
+    // among the top objects; its containers go to `coverPath_`.
+    const DisplayObject* findCover(const Stage& stage, const Matrix& m);
+    const DisplayObject* seekCover(const DisplayObject& o, const Matrix& parent, const Matrix& local, int& budget);
+    // Whether every pixel of an art raster's `box` is opaque (the last answer is kept).
+    static bool opaqueOver(const Raster& r, const PixelBox& box);
+    // Whether an object is drawn before the cover and so hidden by it.
+    bool underCover(const DisplayObject& o) const;
+    // Rasterises the art of a hidden subtree within `warmBudget_`, and keeps
+    // what it already has.
+    void warm(const DisplayObject& o);
     void recordObject(const DisplayObject& o, const Matrix& parent, double alpha, bool crisp,
                       const Matrix* local = nullptr);
     void recordContent(const DisplayObject& o, const Matrix& parent, const Matrix& m, double alpha, bool crisp);
@@ -214,6 +226,12 @@ private:
     std::vector<Rect> clipRects_;
     std::vector<PixelBox> rects_; // paintTiles' rectangles, reused
     bool inLayer_ = false;
+    // While recording: the cover (until it is reached) and its containers;
+    // the last frame's cover, and what may be rasterised under it this frame.
+    const DisplayObject* cover_ = nullptr;
+    const DisplayObject* lastCover_ = nullptr;
+    std::vector<const DisplayObject*> coverPath_;
+    long warmBudget_ = 0;
     // While recording: the groups, clips and turned clips around the object.
     int recordGroups_ = 0, recordClips_ = 0, recordTurnedClips_ = 0;
     // Counts a clip with device matrix `m` in `recordClips_` (and

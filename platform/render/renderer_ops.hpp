@@ -68,6 +68,9 @@ struct Renderer::Raster {
     // then kept up to date with the tiles.
     mutable std::vector<uint64_t> blocks;
     mutable int blockWords = 0;
+    // The last box asked of `Renderer::opaqueOver`, and its answer.
+    mutable PixelBox opaqueChecked;
+    mutable bool opaqueOver = false;
     uint8_t tile(int tx, int ty) const { return tiles[size_t(ty) * size_t(tilesX) + size_t(tx)]; }
     ~Raster()
     {

@@ -92,6 +92,7 @@ protected:
         write("strip", R"({"name":"strip","layers":[{"art":[
             {"type":"rect","y":0,"w":40,"h":40,"fill":"#ff0000"},{"type":"rect","y":40,"w":40,"h":40,"fill":"#00ff00"},
             {"type":"rect","y":80,"w":40,"h":40,"fill":"#0000ff"},{"type":"rect","y":120,"w":40,"h":40,"fill":"#ffffff"}]}]})");
+        write("cover", R"({"name":"cover","layers":[{"art":[{"type":"rect","x":-20,"y":-20,"w":240,"h":240,"fill":"#302010"},{"type":"ellipse","cx":100,"cy":100,"r":150,"fill":"#ffffff40"}]}]})");
         write("label", R"({"name":"label","layers":[{"name":"t","text":{"w":80,"h":24,"size":16,"align":"center","text":"0"}}]})");
         lib_ = std::make_unique<AssetLibrary>(dir_, sharedFonts());
     }
@@ -171,6 +172,40 @@ TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
 
 INSTANTIATE_TEST_SUITE_P(Plain, PartialRedrawLayers, ::testing::Values(Drawing{false, true}, Drawing{false, false}));
 INSTANTIATE_TEST_SUITE_P(CachedLayers, PartialRedrawLayers, ::testing::Values(Drawing{true, true}, Drawing{true, false}));
+
+// A cover over the whole screen (a splash): what lies under it is left out of
+// the frames it covers and rasterised a little at a time, and the frames come
+// out as if it were drawn.
+TEST_F(PartialRedrawScene, UnderACoverNothingIsDrawnAndItsArtIsReadyWhenItLifts)
+{
+    Stage stage(200, 200);
+    stage.addChild(lib_->create("back"));
+    std::vector<std::shared_ptr<Clip>> squares;
+    for (int i = 0; i < 12; ++i) {
+        squares.push_back(lib_->create(i % 2 ? "square" : "ring"));
+        squares.back()->setScale(1.0 + i * 0.37); // twelve rasters of their own
+        stage.addChild(squares.back());
+    }
+    auto cover = lib_->create("cover");
+    auto label = lib_->create("label");
+    stage.addChild(cover);
+    stage.addChild(label);
+    TwinRenderers twins(sharedFonts(), 200, 200);
+    for (int frame = 0; frame < 60; ++frame) {
+        for (size_t i = 0; i < squares.size(); ++i) squares[i]->setPosition(std::fmod(frame * (1.0 + i), 150.0), 10.0 * i);
+        label->find<TextField>("t")->setText(std::to_string(frame));
+        if (frame == 40) stage.removeChild(cover.get());
+        std::string diff = twins.renderAndCompare(stage);
+        ASSERT_EQ(diff, "") << "frame " << frame;
+        // The first frame rasterises what shows only: the cover and what is on it.
+        if (frame == 0) {
+            EXPECT_LE(twins.partial.cachedArt(), 2u);
+        }
+        if (frame == 39) {
+            EXPECT_EQ(twins.partial.cachedArt(), twins.bare.cachedArt());
+        }
+    }
+}
 
 TEST_F(PartialRedrawScene, InvalidateAndANewScaleDrawEverything)
 {
