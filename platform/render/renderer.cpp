@@ -444,12 +444,15 @@ bool Renderer::opaqueOver(const Raster& r, const PixelBox& box)
     return opaque;
 }
 
-void Renderer::warm(const DisplayObject& o)
+void Renderer::warm(const DisplayObject& o, const Matrix& parent)
 {
-    if (!o.visible() || o.alpha() <= 0.0) return;
+    // What the recording would draw, were it not covered.
+    if (!o.visible() || o.drawnElsewhere() || o.alpha() <= 0.0) return;
+    const Matrix m = parent * o.localMatrix();
+    if (std::abs(m.a * m.d - m.b * m.c) < 1e-12) return;
     switch (o.kind()) {
     case DisplayObject::Kind::Container:
-        for (const auto& k : static_cast<const Container*>(&o)->children()) warm(*k);
+        for (const auto& k : static_cast<const Container*>(&o)->children()) warm(*k, m);
         break;
     case DisplayObject::Kind::Shape: {
         const auto& art = static_cast<const Shape*>(&o)->art();
@@ -491,7 +494,7 @@ void Renderer::recordObject(const DisplayObject& o, const Matrix& parent, double
         if (&o == cover_) {
             cover_ = nullptr; // drawn, and all that comes after it
         } else if (underCover(o)) {
-            warm(o);
+            warm(o, parent);
             return;
         }
     }
@@ -599,7 +602,7 @@ void Renderer::recordChildren(const Container& c, const Matrix& m, double alpha,
     const auto& kids = c.children();
     for (size_t i = 0; i < kids.size();) {
         if (cover_ != nullptr && underCover(*kids[i])) {
-            warm(*kids[i]);
+            warm(*kids[i], m);
             ++i;
             continue;
         }

@@ -125,7 +125,7 @@ private:
     bool underCover(const DisplayObject& o) const;
     // Rasterises the art of a hidden subtree within `warmBudget_`, and keeps
     // what it already has.
-    void warm(const DisplayObject& o);
+    void warm(const DisplayObject& o, const Matrix& parent);
     void recordObject(const DisplayObject& o, const Matrix& parent, double alpha, bool crisp,
                       const Matrix* local = nullptr);
     void recordContent(const DisplayObject& o, const Matrix& parent, const Matrix& m, double alpha, bool crisp);

@@ -92,6 +92,7 @@ protected:
         write("strip", R"({"name":"strip","layers":[{"art":[
             {"type":"rect","y":0,"w":40,"h":40,"fill":"#ff0000"},{"type":"rect","y":40,"w":40,"h":40,"fill":"#00ff00"},
             {"type":"rect","y":80,"w":40,"h":40,"fill":"#0000ff"},{"type":"rect","y":120,"w":40,"h":40,"fill":"#ffffff"}]}]})");
+        write("dot", R"({"name":"dot","layers":[{"art":[{"type":"ellipse","cx":0,"cy":0,"r":9,"fill":"#ffff00"}]}]})");
         write("cover", R"({"name":"cover","layers":[{"art":[{"type":"rect","x":-20,"y":-20,"w":240,"h":240,"fill":"#302010"},{"type":"ellipse","cx":100,"cy":100,"r":150,"fill":"#ffffff40"}]}]})");
         write("label", R"({"name":"label","layers":[{"name":"t","text":{"w":80,"h":24,"size":16,"align":"center","text":"0"}}]})");
         lib_ = std::make_unique<AssetLibrary>(dir_, sharedFonts());
@@ -186,6 +187,11 @@ TEST_F(PartialRedrawScene, UnderACoverNothingIsDrawnAndItsArtIsReadyWhenItLifts)
         squares.back()->setScale(1.0 + i * 0.37); // twelve rasters of their own
         stage.addChild(squares.back());
     }
+    // Art that would not be drawn (shrunk to nothing, as a pop-up before it
+    // opens) is not rasterised under the cover either.
+    auto shrunk = lib_->create("dot");
+    shrunk->setScale(0.0);
+    stage.addChild(shrunk);
     auto cover = lib_->create("cover");
     auto label = lib_->create("label");
     stage.addChild(cover);
