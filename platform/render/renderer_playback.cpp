@@ -127,9 +127,24 @@ bool Renderer::paintsOpaquely(const Op& op, const PixelBox& box) const
     int ox = int(op.d.tx), oy = int(op.d.ty);
     if (!PixelBox{ox, oy, ox + op.w, oy + op.h}.covers(box)) return false;
     const int T = Raster::kTile;
+    const Raster& r = *op.raster;
     for (int ty = (box.y0 - oy) / T; ty <= (box.y1 - 1 - oy) / T; ++ty) {
         for (int tx = (box.x0 - ox) / T; tx <= (box.x1 - 1 - ox) / T; ++tx) {
-            if (op.raster->tile(tx, ty) != Raster::Opaque) return false;
+            const uint8_t kind = r.tile(tx, ty);
+            if (kind == Raster::Opaque) continue;
+            // A mixed tile across the area's edge (art reaching past the screen,
+            // say) counts by its pixels inside the area.
+            const PixelBox t{ox + tx * T, oy + ty * T, ox + tx * T + T, oy + ty * T + T};
+            if (kind != Raster::Mixed || box.covers(t)) return false;
+            const PixelBox in = t.clipped(box);
+            const unsigned char* data = cairo_image_surface_get_data(r.surface);
+            const int stride = cairo_image_surface_get_stride(r.surface);
+            for (int y = in.y0; y < in.y1; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y - oy) * size_t(stride));
+                for (int x = in.x0; x < in.x1; ++x) {
+                    if (row[x - ox] >> 24 != 255) return false;
+                }
+            }
         }
     }
     return true;
