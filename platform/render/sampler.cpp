@@ -471,6 +471,15 @@ void eachRun(const PixelView& src, const PixelView& dst, const Matrix& toDevice,
     run.opaqueBits = src.opaque ? 0xff000000u : 0u;
     run.du = std::llround(inv.a * kOne);
     run.dv = std::llround(inv.b * kOne);
+    // How u, v, u + v and u - v step along a row, and their inverses (the
+    // same for every row).
+    struct Step {
+        bool flat;
+        double inverse;
+    };
+    auto stepOf = [](double d) { return Step{std::abs(d) < 1e-12, std::abs(d) < 1e-12 ? 0.0 : 1.0 / d}; };
+    const double du = double(run.du) / kOne, dv = double(run.dv) / kOne;
+    const Step along[4] = {stepOf(du), stepOf(dv), stepOf(du + dv), stepOf(du - dv)};
     for (int y = y0; y < y1; ++y) {
         // Anchored at the row's first device pixel, not the area's: the same
         // pixel always lands on the same source position.
@@ -480,39 +489,29 @@ void eachRun(const PixelView& src, const PixelView& dst, const Matrix& toDevice,
         // Narrow the row to where the source lies (a pixel either side to spare;
         // each pixel is still checked).
         double lo = x0, hi = x1;
-        auto narrow = [&](double p0, double dp, double limit) {
-            if (std::abs(dp) < 1e-12) {
-                if (p0 < -reach - 1.0 || p0 > limit + 1.0) hi = lo;
+        // Keeps the pixels whose position p0 + k dp lies within [min, max].
+        auto keep = [&](double p0, const Step& step, double min, double max) {
+            if (step.flat) {
+                if (p0 < min || p0 > max) hi = lo;
                 return;
             }
-            double a = (-reach - 1.0 - p0) / dp, b = (limit + 1.0 - p0) / dp;
+            double a = (min - p0) * step.inverse, b = (max - p0) * step.inverse;
             if (a > b) std::swap(a, b);
             lo = std::max(lo, std::floor(a));
             hi = std::min(hi, std::ceil(b) + 1.0);
         };
-        narrow(double(u0) / kOne, double(run.du) / kOne, double(src.width));
-        narrow(double(v0) / kOne, double(run.dv) / kOne, double(src.height));
+        const double pu = double(u0) / kOne, pv = double(v0) / kOne;
+        keep(pu, along[0], -reach - 1.0, src.width + 1.0);
+        keep(pv, along[1], -reach - 1.0, src.height + 1.0);
         if (hull) {
             // Within the octagon, a pixel's margin either side: u + v and u - v
-            // run along the row as the positions do.
-            const double pu = double(u0) / kOne, pv = double(v0) / kOne, du = double(run.du) / kOne,
-                         dv = double(run.dv) / kOne;
-            // (Wider for samples that reach a pixel further: diagonals twice as wide.)
+            // run along the row as the positions do (wider for samples that
+            // reach a pixel further: diagonals twice as wide).
             const double axis = 1.0 + 2.0 * reach, diagonal = 2.0 + 3.0 * reach;
-            auto within = [&](double p0, double dp, double min, double max, double margin) {
-                if (std::abs(dp) < 1e-12) {
-                    if (p0 < min - margin || p0 > max + margin) hi = lo;
-                    return;
-                }
-                double a = (min - margin - p0) / dp, b = (max + margin - p0) / dp;
-                if (a > b) std::swap(a, b);
-                lo = std::max(lo, std::floor(a));
-                hi = std::min(hi, std::ceil(b) + 1.0);
-            };
-            within(pu, du, hull->minX, hull->maxX, axis);
-            within(pv, dv, hull->minY, hull->maxY, axis);
-            within(pu + pv, du + dv, hull->minSum, hull->maxSum, diagonal);
-            within(pu - pv, du - dv, hull->minDiff, hull->maxDiff, diagonal);
+            keep(pu, along[0], hull->minX - axis, hull->maxX + axis);
+            keep(pv, along[1], hull->minY - axis, hull->maxY + axis);
+            keep(pu + pv, along[2], hull->minSum - diagonal, hull->maxSum + diagonal);
+            keep(pu - pv, along[3], hull->minDiff - diagonal, hull->maxDiff + diagonal);
         }
         if (hi <= lo) continue;
         run.out = reinterpret_cast<uint32_t*>(dst.data + size_t(y) * size_t(dst.stride));
@@ -614,17 +613,25 @@ void compositeBilinear(const PixelView& src, const PixelView& dst, const Matrix&
     const EdgeCover& e = edges ? *edges : all;
     const int lastX = x1 - 1, lastY = y1 - 1;
     auto level = [](double a) { return uint32_t(std::lround(std::clamp(a, 0.0, 255.0))); };
+    // The strengths of a row (its own, and at its first and last columns): the
+    // first row's, the last row's and the others'.
+    struct Levels {
+        uint32_t alpha, left, right;
+    };
+    auto levelsOf = [&](double row) { return Levels{level(row), level(row * e.left), level(row * e.right)}; };
+    const Levels first = levelsOf(strength * e.top), last = levelsOf(strength * e.bottom), middle = levelsOf(strength);
+    Run base{};
+    base.edgeL = edges ? x0 : INT32_MIN;
+    base.edgeR = edges && lastX != x0 ? lastX : INT32_MIN;
+    base.scratch = scratch.data();
+    base.scratchSize = scratch.size();
     // Samples are centred on source pixels: half a pixel off, and a sample one
     // pixel before the source still reaches into it.
-    eachRun(src, dst, toDevice, 0.5, 1.0, x0, y0, x1, y1, hull, open, Run{}, [&](Run& r, int y) {
-        double row = strength * (y == y0 ? e.top : 1.0) * (y == lastY && lastY != y0 ? e.bottom : 1.0);
-        r.alpha = level(row);
-        r.edgeL = edges ? x0 : INT32_MIN;
-        r.alphaL = level(row * e.left);
-        r.edgeR = edges && lastX != x0 ? lastX : INT32_MIN;
-        r.alphaR = level(row * e.right);
-        r.scratch = scratch.data();
-        r.scratchSize = scratch.size();
+    eachRun(src, dst, toDevice, 0.5, 1.0, x0, y0, x1, y1, hull, open, base, [&](Run& r, int y) {
+        const Levels& l = y == y0 ? first : y == lastY ? last : middle;
+        r.alpha = l.alpha;
+        r.alphaL = l.left;
+        r.alphaR = l.right;
         draw(r);
     });
 }
