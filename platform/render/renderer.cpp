@@ -158,6 +158,7 @@ void classifyBlocksIn(const Renderer::Raster& r, const PixelBox& area)
 void classifyTilesIn(Renderer::Raster& r, const PixelBox& area)
 {
     if (!r.blocks.empty()) classifyBlocksIn(r, area);
+    r.opaqueChecked = {}; // its pixels changed: ask again
     const int T = Renderer::Raster::kTile;
     bool rgb = cairo_image_surface_get_format(r.surface) == CAIRO_FORMAT_RGB24;
     const unsigned char* data = cairo_image_surface_get_data(r.surface);
@@ -415,12 +416,17 @@ const DisplayObject* Renderer::seekCover(const DisplayObject& o, const Matrix& p
                          std::abs(toDevice.tx - std::round(toDevice.tx)) < 1e-3 &&
                          std::abs(toDevice.ty - std::round(toDevice.ty)) < 1e-3;
     PixelBox under = grown(boxOf(toDevice.inverted().mapRect({0, 0, double(targetW_), double(targetH_)})), aligned ? 0 : 1);
-    return PixelBox{0, 0, r->w, r->h}.covers(under) && opaqueOver(*r, under) ? &o : nullptr;
+    if (!PixelBox{0, 0, r->w, r->h}.covers(under)) return nullptr;
+    // (Asked every frame of the same raster and box: the answer is kept.)
+    if (!(r->opaqueChecked == under)) {
+        r->opaqueChecked = under;
+        r->opaqueOver = opaqueOver(*r, under);
+    }
+    return r->opaqueOver ? &o : nullptr;
 }
 
 bool Renderer::opaqueOver(const Raster& r, const PixelBox& box)
 {
-    if (r.opaqueChecked == box) return r.opaqueOver;
     const int T = Raster::kTile;
     const bool rgb = cairo_image_surface_get_format(r.surface) == CAIRO_FORMAT_RGB24;
     const unsigned char* data = cairo_image_surface_get_data(r.surface);
@@ -430,17 +436,16 @@ bool Renderer::opaqueOver(const Raster& r, const PixelBox& box)
         for (int tx = box.x0 / T; opaque && tx <= (box.x1 - 1) / T; ++tx) {
             const uint8_t kind = r.tile(tx, ty);
             if (rgb || kind == Raster::Opaque) continue;
-            // A mixed tile (across the box's edge, say): its pixels inside the box count.
-            opaque = kind == Raster::Mixed;
-            const PixelBox part = PixelBox{tx * T, ty * T, tx * T + T, ty * T + T}.clipped(box);
+            // A mixed tile across the box's edge: its pixels inside the box count.
+            const PixelBox tile = PixelBox{tx * T, ty * T, tx * T + T, ty * T + T}.clipped({0, 0, r.w, r.h});
+            opaque = kind == Raster::Mixed && !box.covers(tile);
+            const PixelBox part = tile.clipped(box);
             for (int y = part.y0; opaque && y < part.y1; ++y) {
                 const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
                 for (int x = part.x0; opaque && x < part.x1; ++x) opaque = row[x] >> 24 == 255;
             }
         }
     }
-    r.opaqueChecked = box;
-    r.opaqueOver = opaque;
     return opaque;
 }
 

@@ -119,7 +119,7 @@ private:
     // among the top objects; its containers go to `coverPath_`.
     const DisplayObject* findCover(const Stage& stage, const Matrix& m);
     const DisplayObject* seekCover(const DisplayObject& o, const Matrix& parent, const Matrix& local, int& budget);
-    // Whether every pixel of an art raster's `box` is opaque (the last answer is kept).
+    // Whether every pixel of a raster's `box` is opaque.
     static bool opaqueOver(const Raster& r, const PixelBox& box);
     // Whether an object is drawn before the cover and so hidden by it.
     bool underCover(const DisplayObject& o) const;
@@ -166,8 +166,9 @@ private:
     // Whether an image can hide what lies below it: a whole-pixel one, or a
     // smooth upright one our own samplers draw at full strength.
     static bool hidesBelow(const Op& op);
-    // Whether any of its tiles the area may show is opaque.
-    bool anyOpaqueTile(const Op& op, const PixelBox& box) const;
+    // About how many pixels of the area an image hides: by its opaque tiles, a
+    // scaled one's by its blocks of eight opaque pixels.
+    long tilesHiding(const Op& op, const PixelBox& box) const;
     // The same to the pixel row, for what our own samplers draw below such an
     // image: `open` (in the pass's target pixels) from the blocks of eight
     // pixels that are opaque in every source row its samples read. Returns
@@ -218,7 +219,6 @@ private:
     std::vector<PixelBox> layerChanges_;
     std::vector<PixelBox> open_;  // the area's parts an occluder leaves open, by its tiles (for cairo)
     OpenRows openRows_;           // the same by its opaque blocks (for our own samplers)
-    OpenRows candidateRows_;      // another image's, while choosing the occluder
     std::vector<uint64_t> rowBits_; // blocks opaque in several source rows, reused
     std::vector<std::pair<int, int>> spans_;    // a band's open runs, reused
     // The clips a replay is inside, as device rectangles (each within the one

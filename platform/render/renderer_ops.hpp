@@ -68,7 +68,8 @@ struct Renderer::Raster {
     // then kept up to date with the tiles.
     mutable std::vector<uint64_t> blocks;
     mutable int blockWords = 0;
-    // The last box asked of `Renderer::opaqueOver`, and its answer.
+    // The last box a cover was looked for in, and whether it is opaque there
+    // (until the pixels change).
     mutable PixelBox opaqueChecked;
     mutable bool opaqueOver = false;
     uint8_t tile(int tx, int ty) const { return tiles[size_t(ty) * size_t(tilesX) + size_t(tx)]; }

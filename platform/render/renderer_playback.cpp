@@ -126,28 +126,8 @@ bool Renderer::paintsOpaquely(const Op& op, const PixelBox& box) const
     if (op.raster == nullptr || op.paint != Op::Paint::Rectangle) return false;
     int ox = int(op.d.tx), oy = int(op.d.ty);
     if (!PixelBox{ox, oy, ox + op.w, oy + op.h}.covers(box)) return false;
-    const int T = Raster::kTile;
-    const Raster& r = *op.raster;
-    for (int ty = (box.y0 - oy) / T; ty <= (box.y1 - 1 - oy) / T; ++ty) {
-        for (int tx = (box.x0 - ox) / T; tx <= (box.x1 - 1 - ox) / T; ++tx) {
-            const uint8_t kind = r.tile(tx, ty);
-            if (kind == Raster::Opaque) continue;
-            // A mixed tile across the area's edge (art reaching past the screen,
-            // say) counts by its pixels inside the area.
-            const PixelBox t{ox + tx * T, oy + ty * T, ox + tx * T + T, oy + ty * T + T};
-            if (kind != Raster::Mixed || box.covers(t)) return false;
-            const PixelBox in = t.clipped(box);
-            const unsigned char* data = cairo_image_surface_get_data(r.surface);
-            const int stride = cairo_image_surface_get_stride(r.surface);
-            for (int y = in.y0; y < in.y1; ++y) {
-                const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y - oy) * size_t(stride));
-                for (int x = in.x0; x < in.x1; ++x) {
-                    if (row[x - ox] >> 24 != 255) return false;
-                }
-            }
-        }
-    }
-    return true;
+    // (Art reaching past the screen counts by its pixels inside the area.)
+    return opaqueOver(*op.raster, {box.x0 - ox, box.y0 - oy, box.x1 - ox, box.y1 - oy});
 }
 
 void Renderer::paintTiles(const Pass& p, const Op& op, const PixelBox& box, const Direct* direct)
@@ -265,22 +245,41 @@ bool Renderer::hidesBelow(const Op& op)
            op.d.a > 0 && op.d.d > 0;
 }
 
-bool Renderer::anyOpaqueTile(const Op& op, const PixelBox& box) const
+long Renderer::tilesHiding(const Op& op, const PixelBox& box) const
 {
     const Raster& r = *op.raster;
     const int T = Raster::kTile;
+    // The raster's pixels the area may show.
     PixelBox in{0, 0, r.w, r.h};
+    double scale = 1.0;
     if (op.paint == Op::Paint::Rectangle) {
         const int ox = int(op.d.tx), oy = int(op.d.ty);
         in = PixelBox{box.x0 - ox, box.y0 - oy, box.x1 - ox, box.y1 - oy}.clipped(in);
+    } else {
+        const Rect src = op.d.inverted().mapRect({double(box.x0), double(box.y0), double(box.x1 - box.x0),
+                                                   double(box.y1 - box.y0)});
+        in = PixelBox{int(std::floor(src.x)), int(std::floor(src.y)), int(std::ceil(src.x + src.w)),
+                      int(std::ceil(src.y + src.h))}.clipped(in);
+        scale = op.d.a * op.d.d;
     }
-    if (in.empty()) return false;
+    if (in.empty()) return 0;
+    long hidden = 0;
+    if (op.paint != Op::Paint::Rectangle) {
+        // Few and small: counted by their rows' opaque blocks (a bonus
+        // button's body is too low for many whole opaque tiles).
+        const std::vector<uint64_t>& blocks = opaqueBlocks(r);
+        for (int y = in.y0; y < in.y1 && !blocks.empty(); ++y) {
+            const uint64_t* bits = blocks.data() + size_t(y) * size_t(r.blockWords);
+            for (int w = 0; w < r.blockWords; ++w) hidden += 8 * __builtin_popcountll(bits[w]);
+        }
+        return long(double(hidden) * scale);
+    }
     for (int ty = in.y0 / T; ty <= (in.y1 - 1) / T; ++ty) {
         for (int tx = in.x0 / T; tx <= (in.x1 - 1) / T; ++tx) {
-            if (r.tile(tx, ty) == Raster::Opaque) return true;
+            if (r.tile(tx, ty) == Raster::Opaque) hidden += PixelBox{tx * T, ty * T, tx * T + T, ty * T + T}.clipped(in).area();
         }
     }
-    return false;
+    return hidden;
 }
 
 long Renderer::openRowsAround(const Pass& p, const Op& op, const PixelBox& box, OpenRows& open)
@@ -383,8 +382,8 @@ void Renderer::drawArea(const Pass& p, const PixelBox& box)
         }
     }
     // The image above that start whose opaque pixels spare the most drawing
-    // (the pixels they hide, times the operations below it in the area): what
-    // lies below it is drawn only around them.
+    // (the pixels its opaque tiles hide, times the operations below it in the
+    // area): what lies below it is drawn only around them.
     size_t occluder = SIZE_MAX;
     long best = 0;
     int below = 0;
@@ -396,16 +395,17 @@ void Renderer::drawArea(const Pass& p, const PixelBox& box)
             continue;
         }
         if (!op.bounds.intersects(box)) continue;
-        if (below > 0 && k > start && hidesBelow(op) && anyOpaqueTile(op, box)) {
-            long hidden = openRowsAround(p, op, box, candidateRows_);
+        if (below > 0 && k > start && hidesBelow(op)) {
+            // Chosen by its opaque tiles; its rows are worked out once chosen.
+            long hidden = tilesHiding(op, box);
             if (hidden * below > best) {
                 best = hidden * below;
                 occluder = k;
-                std::swap(openRows_, candidateRows_);
             }
         }
         ++below;
     }
+    if (occluder != SIZE_MAX) openRowsAround(p, p.ops[occluder], box, openRows_);
     // Cairo draws what it draws below the occluder clipped to the rectangles
     // its opaque tiles leave (a scaled one's: the area).
     open_.clear();
