@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,6 +16,17 @@ namespace platform {
 
 inline cairo_matrix_t toCairo(const Matrix& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
 inline Matrix translateBy(double x, double y) { return {1, 0, 0, 1, x, y}; }
+inline Matrix scaling(double x, double y) { return {x, 0, 0, y, 0, 0}; }
+inline constexpr double kEps = 1e-6; // matrix entries closer than this are equal
+
+// The device pixels a rectangle touches.
+inline PixelBox boxOf(const Rect& r)
+{
+    if (r.empty()) return {};
+    return {int(std::floor(r.x)), int(std::floor(r.y)), int(std::ceil(r.x + r.w)), int(std::ceil(r.y + r.h))};
+}
+
+inline PixelBox grown(const PixelBox& b, int n) { return b.empty() ? b : PixelBox{b.x0 - n, b.y0 - n, b.x1 + n, b.y1 + n}; }
 
 // One recorded drawing operation. Leaves (images, fills) carry a hash of what
 // they draw and where, including their enclosing clips and groups, and the

@@ -256,10 +256,8 @@ long Renderer::tilesHiding(const Op& op, const PixelBox& box) const
         const int ox = int(op.d.tx), oy = int(op.d.ty);
         in = PixelBox{box.x0 - ox, box.y0 - oy, box.x1 - ox, box.y1 - oy}.clipped(in);
     } else {
-        const Rect src = op.d.inverted().mapRect({double(box.x0), double(box.y0), double(box.x1 - box.x0),
-                                                   double(box.y1 - box.y0)});
-        in = PixelBox{int(std::floor(src.x)), int(std::floor(src.y)), int(std::ceil(src.x + src.w)),
-                      int(std::ceil(src.y + src.h))}.clipped(in);
+        in = boxOf(op.d.inverted().mapRect({double(box.x0), double(box.y0), double(box.x1 - box.x0),
+                                             double(box.y1 - box.y0)})).clipped(in);
         scale = op.d.a * op.d.d;
     }
     if (in.empty()) return 0;
