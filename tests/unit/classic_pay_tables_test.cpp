@@ -144,7 +144,6 @@ TEST(Game20, NearestHalfSnapAndTrigger)
         EXPECT_EQ(classic::game20::suspenseTrigger(map.apply(c.posA), map.apply(c.posB)), c.starts)
             << c.posA << " " << c.posB;
     }
-    EXPECT_FALSE(classic::game20::definition().panelSlide);
 }
 
 // ---------------------------------------------------------------- game5

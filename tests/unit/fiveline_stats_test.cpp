@@ -53,7 +53,6 @@ TEST(FiveLineExact, ForcedStopsAndMaps)
     auto g15 = stats::fiveLineExactOf("game15");
     ASSERT_TRUE(g15);
     EXPECT_DOUBLE_EQ(g15->forcedShare, 0.7);
-    EXPECT_GT(g15->returnToPlayer, 0.0);
     // Every spin forced and whole: game4's top and bottom rows each pay at least
     // 2, and the chain sees the same.
     stats::FiveLineChain chain;

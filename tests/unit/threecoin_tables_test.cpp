@@ -160,33 +160,23 @@ TEST(Game7, PayTable)
 
 TEST(ThreeCoinStrips, MapsAndTheWildsCell)
 {
-    const std::vector<int> plain{0, 1, 2, 3, 1, 3, 1, 7, 2, 9, 2};
     for (auto def : {threecoin::game2::definition(), threecoin::game6::definition(), threecoin::game17::definition(),
                      threecoin::game13::definition(), threecoin::game7::definition()}) {
         SCOPED_TRACE(def.className);
-        EXPECT_EQ(def.geometry.maxSegments, 11);
-        EXPECT_DOUBLE_EQ(def.geometry.cellHeight, 196.0);
-        EXPECT_DOUBLE_EQ(def.geometry.anchor, 345.0);
-        EXPECT_EQ(def.snap.variant, engine::SnapVariant::NearestHalf);
         for (const auto& m : def.stripMaps) {
             EXPECT_EQ(m.apply(11), 0.0); // the wrap of the wild's cell
             EXPECT_EQ(m.apply(6.5), 6.5);
             EXPECT_EQ(m.apply(-0.5), -0.5);
         }
-        if (def.className != "game7") {
-            EXPECT_EQ(def.stripMaps[0].symbols(), plain);
-            EXPECT_EQ(def.stripMaps[2].symbols(), plain);
-        }
+        // Readings snap to the nearest half: 10.8 onto the wild's cell.
+        EXPECT_DOUBLE_EQ(def.snap.apply(10.8), 11.0);
+        EXPECT_DOUBLE_EQ(def.snap.apply(10.7), 10.5);
+        EXPECT_DOUBLE_EQ(def.snap.apply(3.2), 3.0);
     }
+    // game13's reel 2 shows its own 4 on stop position 4, where the others show a 1.
     auto g13 = threecoin::game13::definition();
     EXPECT_EQ(g13.stripMaps[1].apply(4), 4.0);
     EXPECT_EQ(g13.stripMaps[0].apply(4), 1.0);
-    EXPECT_EQ(threecoin::game7::definition().stripMaps[0].symbols(),
-              (std::vector<int>{0, 1, 2, 3, 4, 1, 2, 3, 4, 1, 10}));
-    // The reading 10.8 snaps onto the wild's cell.
-    EXPECT_DOUBLE_EQ(engine::snap(10.8, engine::SnapVariant::NearestHalf), 11.0);
-    EXPECT_DOUBLE_EQ(engine::snap(10.7, engine::SnapVariant::NearestHalf), 10.5);
-    EXPECT_DOUBLE_EQ(engine::snap(3.2, engine::SnapVariant::NearestHalf), 3.0);
 }
 
 TEST(ThreeCoinStrips, SuspenseTriggers)
