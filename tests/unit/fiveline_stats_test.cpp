@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -16,6 +17,8 @@ struct Run {
     const char* machine;
     uint64_t seed;
 };
+
+void PrintTo(const Run& r, std::ostream* os) { *os << r.machine << ", seed " << r.seed; }
 
 class FiveLineSeeded : public ::testing::TestWithParam<Run> {};
 

@@ -98,7 +98,9 @@ TEST_P(WildLineTables, EveryRuleInEveryOrder)
     checkTable(w.table, lines, w.machine, kPlainBulb);
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreeCoin, WildLineTables, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(ThreeCoin, WildLineTables, ::testing::Values(0, 1, 2), [](const auto& info) {
+    return std::string(wildLines()[static_cast<size_t>(info.param)].machine);
+});
 
 TEST(Game13, PayTable)
 {
