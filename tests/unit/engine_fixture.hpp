@@ -10,7 +10,10 @@
 // for a definition without a class of its own (a test-only machine). Then
 // `spinTo({a, b, c})` plays the spins on the way and the spin itself;
 // `queuePlan(plan)` queues one spin's draws (forced or not) for a tap on Spin,
-// `spinWith(plan)` prepares and spins.
+// `spinWith(plan)` prepares and spins. The host outlives the machine:
+// `leave()` takes it off the screen, `visit()` opens a new instance. A family
+// whose reels move after landing (a nudge) overrides `restsWhereItLands`; one
+// whose spins on the way must avoid more than a suspense spin, `quietOnTheWay`.
 #include "engine/game1.hpp"
 #include "engine/reelMachine.hpp"
 #include "engine/standalone_host.hpp"
