@@ -1,7 +1,5 @@
 #include "ads/adManager.hpp"
 
-#include "shell/Main.hpp"
-
 #include "platform/ads.hpp"
 #include "platform/log.hpp"
 #include "platform/runtime.hpp"
@@ -23,7 +21,8 @@ std::vector<std::string> splitPlacements(const std::string& list)
 }
 } // namespace
 
-adManager::adManager(platform::Runtime& rt, shell::AdSettings settings) : rt_(rt), settings_(std::move(settings))
+adManager::adManager(platform::Runtime& rt, AdSettings settings, AdListener* listener)
+    : rt_(rt), settings_(std::move(settings)), listener_(listener)
 {
     setName("adSelector");
     setLibraryName("adManager");
@@ -35,8 +34,6 @@ adManager::adManager(platform::Runtime& rt, shell::AdSettings settings) : rt_(rt
     });
 }
 
-adManager::adManager(platform::Runtime& rt) : adManager(rt, shell::AdSettings{}) {}
-
 const std::string& adManager::rewardedPlacement() const
 {
     static const std::string none;
@@ -45,7 +42,6 @@ const std::string& adManager::rewardedPlacement() const
 
 void adManager::meOnStage()
 {
-    prntMain = dynamic_cast<shell::Main*>(parent());
     if (initialised_) return;
     initialised_ = true;
     std::weak_ptr<void> self = weak_from_this();
@@ -121,7 +117,7 @@ void adManager::onInterDismissed()
     loadInterAds();
     interIsShown = false;
     // While the splash cover is up, the cover's end shows the banner.
-    if (!prntMain || !prntMain->loadingPageScreen) unHideBanner();
+    if (!listener_ || !listener_->splashCoverUp()) unHideBanner();
 }
 
 // --- rewarded videos ---------------------------------------------------------------
@@ -188,7 +184,7 @@ void adManager::showAdmobVideo()
     admobVideoAvailable = false;
     if (admob) admob->loadRewardedVideo(settings_.rewardedUnit);
     clearRequest();
-    if (prntMain) prntMain->showToast();
+    if (listener_) listener_->showToast();
 }
 
 void adManager::onAdFinished(const platform::VungleAdFinished& e)
@@ -227,7 +223,7 @@ void adManager::clearRequest()
 void adManager::handBack(int64_t amount)
 {
     clearRequest();
-    if (prntMain) prntMain->onVideoAdFinished(amount);
+    if (listener_) listener_->onVideoAdFinished(amount);
 }
 
 } // namespace ads

@@ -2,8 +2,9 @@
 // The ad manager: the one place that talks to the ad networks, AdMob (banner,
 // interstitial, rewarded video) and Vungle (rewarded video). An invisible child
 // of the shell, created once and kept for the run. It draws nothing of its own
-// and calls back into the shell only to hand back a rewarded video's amount
-// (`onVideoAdFinished`) and to show the no-video toast (`showToast`).
+// and calls back into its listener (the shell) only to hand back a rewarded
+// video's amount (`onVideoAdFinished`) and to show the no-video toast
+// (`showToast`).
 //
 // A rewarded request plays a Vungle video, else an AdMob video, else ends with
 // the toast. Every video shown hands back exactly one amount: the pending
@@ -13,7 +14,8 @@
 // network that never reports back blocks nothing; a late report of an earlier
 // play on another network pays nothing. A network plays one video at a time,
 // so its report is taken for its newest play.
-#include "shell/game_settings.hpp"
+#include "ads/ad_listener.hpp"
+#include "ads/ad_settings.hpp"
 
 #include "platform/scene.hpp"
 
@@ -27,17 +29,15 @@ struct VungleAdFinished;
 } // namespace platform
 
 namespace shell {
-class Main;
 class machineSurface;
-} // namespace shell
+}
 
 namespace ads {
 
 class adManager : public platform::Container {
 public:
-    adManager(platform::Runtime& rt, shell::AdSettings settings);
-    // With the build's ad settings.
-    explicit adManager(platform::Runtime& rt);
+    // `listener` (may be null) outlives the ad manager.
+    adManager(platform::Runtime& rt, AdSettings settings, AdListener* listener);
 
     // Set by every showInterAds, cleared when an interstitial is dismissed.
     bool interIsShown = false;
@@ -80,9 +80,9 @@ private:
     const std::string& rewardedPlacement() const;
 
     platform::Runtime& rt_;
-    shell::AdSettings settings_;
+    AdSettings settings_;
     std::vector<std::string> placements_;
-    shell::Main* prntMain = nullptr;
+    AdListener* listener_ = nullptr;
     bool initialised_ = false;
     Pending pending_ = Pending::None;
 };

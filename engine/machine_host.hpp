@@ -1,18 +1,17 @@
 #pragma once
 // What a machine uses of the shell: the shared fields and the operations of
-// `Main`. In the game this is `Main` itself (`mainHost`); tools and tests that
-// run machines without the shell give their own.
+// `Main`. In the game the composition root forwards them to `Main`
+// (`machines::mainHost`); tools and tests that run machines without the shell
+// give their own.
 #include <cstdint>
-#include <memory>
 
 namespace platform {
 class KeyValueStore;
 }
 
 namespace shell {
-class Main;
 class machineSurface;
-} // namespace shell
+}
 
 namespace engine {
 
@@ -47,8 +46,5 @@ public:
     virtual void showInterAds() = 0;
     virtual void adForMini(bool resultClosed) = 0;
 };
-
-// The game's host: forwards to the shell.
-std::unique_ptr<machineHost> mainHost(shell::Main& main);
 
 } // namespace engine

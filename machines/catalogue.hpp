@@ -49,6 +49,8 @@ std::optional<engine::machineDefinition> definitionOf(const std::string& name);
 // A new instance of the named machine for one visit, or null when unknown.
 std::shared_ptr<engine::reelMachine> makeMachine(const std::string& name, platform::Runtime& rt,
                                                  std::unique_ptr<engine::machineHost> host);
+// The game's host for a machine: forwards to the shell.
+std::unique_ptr<engine::machineHost> mainHost(shell::Main& main);
 // Gives the shell the unlock table and a launcher for every built machine
 // whose screen is in the asset library.
 void registerMachines(shell::Main& main);

@@ -87,7 +87,7 @@ void Main::meOnStage()
     }
 
     if (!adSelector) {
-        adSelector = std::make_shared<ads::adManager>(rt_, settings_.ads);
+        adSelector = std::make_shared<ads::adManager>(rt_, settings_.ads, this);
         addChildAt(adSelector, 0);
     }
     addLobby();

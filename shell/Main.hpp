@@ -8,6 +8,8 @@
 #include "shell/player_profile.hpp"
 #include "shell/unlock_table.hpp"
 
+#include "ads/ad_listener.hpp"
+
 #include "platform/scene.hpp"
 #include "platform/services.hpp"
 
@@ -33,7 +35,7 @@ namespace shell {
 
 class lobby;
 
-class Main : public platform::Container {
+class Main : public platform::Container, public ads::AdListener {
 public:
     static constexpr int DAILY_NOTIFICATION_ID = 1234;
     static constexpr int HOURLY_NOTIFICATION_ID = 4321;
@@ -94,12 +96,13 @@ public:
     // Remembers the machine and asks the ad manager for a video.
     void displayIncentivizedAd(int64_t beforeView, int64_t afterView, machineSurface* machine);
     // The amount a finished video handed back: a reward code, or credits.
-    void onVideoAdFinished(int64_t amount);
+    void onVideoAdFinished(int64_t amount) override;
     void startCountDown();
     void start2xCountDown();
     // Ends a running level boost (a machine leaves the screen).
     void remove2xTimer();
-    void showToast();
+    void showToast() override;
+    bool splashCoverUp() const override { return loadingPageScreen != nullptr; }
     void enterHighMode();
     void closeHigh();
     void enterHighNow();

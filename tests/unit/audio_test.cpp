@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,6 +93,8 @@ struct BadRecipe {
     std::string text;
     std::string expected; // must appear in the message
 };
+
+void PrintTo(const BadRecipe& r, std::ostream* os) { *os << r.what << ": \"" << r.expected << "\""; }
 
 class RecipeValidation : public ::testing::TestWithParam<BadRecipe> {};
 

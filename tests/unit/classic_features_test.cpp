@@ -99,96 +99,11 @@ const std::filesystem::path& classicAssetDir()
 }
 
 template <class M>
-class ClassicTest : public ::testing::Test {
+class ClassicTest : public enginetest::MachineTest<M> {
 protected:
-    void SetUp() override
-    {
-        static auto fonts = std::make_shared<platform::FontEngine>();
-        static auto assets = std::make_shared<const platform::AssetLibrary>(classicAssetDir(), fonts);
-        platform::HeadlessPlatform::Options o;
-        o.assetDir = classicAssetDir();
-        o.dataDir = classicAssetDir() / "data";
-        hp = std::make_unique<platform::HeadlessPlatform>(o, assets, fonts);
-        hp->log().setEcho(false);
-        profile.set("score", StoreValue::number(15000));
-        profile.set("levelNumber", StoreValue::number(1));
-        profile.set("diamond", StoreValue::number(0));
-        open();
-    }
-    void TearDown() override
-    {
-        hp->runtime().stage().removeAllChildren();
-        machine.reset();
-        hp.reset();
-    }
-
-    // A new visit (a new instance) on the profile so far.
-    void open()
-    {
-        auto owned = std::make_unique<engine::standaloneHost>();
-        for (const auto& k : profile.keys()) owned->profile.set(k, profile.get(k));
-        host = owned.get();
-        machine = engine::reelMachine::make<M>(hp->runtime(), std::move(owned));
-        hp->runtime().stage().addChild(machine);
-    }
-    // Leaves the machine; the profile it wrote stays for the next visit.
-    void leave()
-    {
-        hp->runtime().stage().removeChild(machine.get());
-        for (const auto& k : host->profile.keys()) profile.set(k, host->profile.get(k));
-    }
-
-    void frames(int n) { hp->frames(n); }
-    platform::DisplayObject* child(const std::string& path) { return machine->findChild(path); }
-    std::string text(const std::string& path) { return machine->template find<platform::TextField>(path)->text(); }
-    void tap(const std::string& path)
-    {
-        hp->runtime().postTap(child(path)->stageBounds().centre());
-        frames(1);
-    }
-    double restingPosition(int k)
-    {
-        const engine::ReelGeometry g = M::definition().geometry;
-        double p = std::fmod((385.0 - child("strip" + std::to_string(k))->y()) / 196.0, g.maxSegments);
-        if (p < 0) p += g.maxSegments;
-        return std::round(p * 2.0) / 2.0;
-    }
-    // Queues the draws of one spin onto these stop positions, then `extra`.
-    void queueSpin(std::array<double, 3> to, std::vector<double> extra = {})
-    {
-        const int m = M::definition().geometry.maxSegments;
-        hp->random().push(0.1);
-        for (int k = 1; k <= 3; ++k) {
-            double from = restingPosition(k);
-            bool found = false;
-            for (bool whole : {true, false}) {
-                if (found || (whole && from != std::floor(from))) continue;
-                for (int j = 0; j <= 5 && !found; ++j) {
-                    double landed = std::fmod(from - (3 + 3 * k + j + (whole ? 1.0 : 0.5)), double(m));
-                    if (landed < 0) landed += m;
-                    if (std::fabs(landed - to[k - 1]) > 1e-9) continue;
-                    if (from == std::floor(from)) hp->random().push(whole ? 0.1 : 0.9);
-                    hp->random().push(j == 5 ? 0.95 : j / 5.0);
-                    found = true;
-                }
-            }
-            ASSERT_TRUE(found) << "reel " << k << " from " << from << " to " << to[k - 1];
-        }
-        for (double d : extra) hp->random().push(d);
-    }
-    bool enabled(const std::string& name) { return child(name)->mouseEnabled(); }
-    int plays(const std::string& name)
-    {
-        int n = 0;
-        for (const auto& p : hp->audio().plays()) n += p.name == name;
-        return n;
-    }
-    double stored(const std::string& key) { return host->profile.get(key).asNumber(); }
-
-    std::unique_ptr<platform::HeadlessPlatform> hp;
-    engine::MemoryStore profile; // what outlives a visit
-    engine::standaloneHost* host = nullptr;
-    std::shared_ptr<M> machine;
+    std::filesystem::path assetDir() const override { return classicAssetDir(); }
+    bool enabled(const std::string& name) { return this->child(name)->mouseEnabled(); }
+    double stored(const std::string& key) { return this->host->profile.get(key).asNumber(); }
 };
 
 using Game5Test = ClassicTest<classic::game5>;
@@ -206,14 +121,13 @@ TEST_F(Game5Test, JackpotGrowsOnlyWhileShownAndSurvivesAVisit)
     frames(7 * kFramesPerSecond);
     EXPECT_EQ(std::llround((stored("progressive") - before) * 100), 100);
     leave();
-    double left = profile.get("progressive").asNumber();
+    double left = stored("progressive");
     frames(3 * kFramesPerSecond);
-    EXPECT_EQ(profile.get("progressive").asNumber(), left);
+    EXPECT_EQ(stored("progressive"), left);
     EXPECT_FALSE(machine->progressiveTimer().running());
 
     // The next visit shows the stored value as it is, then counts on from it.
-    machine.reset();
-    open();
+    visit();
     EXPECT_EQ(text("progressiveText"), ProgressiveJackpot::plainText(std::llround(left * 100)));
     frames(7 * kFramesPerSecond);
     EXPECT_EQ(std::llround((stored("progressive") - left) * 100), 100);
@@ -247,7 +161,6 @@ TEST_F(Game5Test, ThreeZerosPayTheJackpotThenItStartsAgain)
 
 TEST_F(Game19Test, CrazyRespinPaysTheSameLineAgainWithControlsHeld)
 {
-    machine->firstLevelBoost = true; // no level-boost offer over the controls
     // 1-1-1 (positions 1, 1, 6) pays twice the bet with chance value 30; the draw 0 makes a re-spin due.
     queueSpin({1, 1, 6}, {0.0});
     tap("spin_btn");
@@ -297,7 +210,6 @@ TEST_F(Game19Test, CrazyRespinPaysTheSameLineAgainWithControlsHeld)
 
 TEST_F(Game19Test, RespinAfterASuspenseSpinStopsReelThreeWhereItWas)
 {
-    machine->firstLevelBoost = true;
     // 2-2 on reels 1 and 2 runs the suspense spin, whose outcome puts reel 3 on 2:
     // three 2s, 30 times the bet, chance value 20; the draw 0 makes a re-spin due.
     queueSpin({2, 2, 11}, {0.95, 0.1, 0.9, 0.0});

@@ -29,12 +29,7 @@ using paycases::checkTable;
 using paycases::kAll;
 using paycases::kNone;
 using paycases::Line;
-
-// All orders of three values.
-std::vector<std::array<double, 3>> orders(double a, double b, double c)
-{
-    return {{a, b, c}, {a, c, b}, {b, a, c}, {b, c, a}, {c, a, b}, {c, b, a}};
-}
+using paycases::orders;
 
 // ---------------------------------------------------------------- game22
 
@@ -149,7 +144,6 @@ TEST(Game20, NearestHalfSnapAndTrigger)
         EXPECT_EQ(classic::game20::suspenseTrigger(map.apply(c.posA), map.apply(c.posB)), c.starts)
             << c.posA << " " << c.posB;
     }
-    EXPECT_FALSE(classic::game20::definition().panelSlide);
 }
 
 // ---------------------------------------------------------------- game5

@@ -10,7 +10,10 @@
 // for a definition without a class of its own (a test-only machine). Then
 // `spinTo({a, b, c})` plays the spins on the way and the spin itself;
 // `queuePlan(plan)` queues one spin's draws (forced or not) for a tap on Spin,
-// `spinWith(plan)` prepares and spins.
+// `spinWith(plan)` prepares and spins. The host outlives the machine:
+// `leave()` takes it off the screen, `visit()` opens a new instance. A family
+// whose reels move after landing (a nudge) overrides `restsWhereItLands`; one
+// whose spins on the way must avoid more than a suspense spin, `quietOnTheWay`.
 #include "engine/game1.hpp"
 #include "engine/reelMachine.hpp"
 #include "engine/standalone_host.hpp"
@@ -250,6 +253,19 @@ protected:
         host->profile.set("score", platform::StoreValue::number(static_cast<double>(startCredits())));
         host->profile.set("levelNumber", platform::StoreValue::number(1));
         host->profile.set("diamond", platform::StoreValue::number(0));
+        visit();
+    }
+    void TearDown() override
+    {
+        hp->runtime().stage().removeAllChildren();
+        machine.reset();
+        hp.reset();
+        hostStore.reset();
+    }
+    // A new visit: a new instance of the machine on the screen, on the host so
+    // far (its balance, spins and profile outlive every visit).
+    void visit()
+    {
         auto owned = std::make_unique<borrowedHost>(*host);
         if constexpr (std::is_constructible_v<M, platform::Runtime&, std::unique_ptr<engine::machineHost>>) {
             machine = engine::reelMachine::make<M>(hp->runtime(), std::move(owned));
@@ -260,19 +276,20 @@ protected:
         machine->firstLevelBoost = levelBoostOffered();
         hp->runtime().stage().addChild(machine);
     }
-    void TearDown() override
-    {
-        hp->runtime().stage().removeAllChildren();
-        machine.reset();
-        hp.reset();
-        hostStore.reset();
-    }
+    // The machine leaves the screen, as the back key makes it; what still runs goes on off screen.
+    void leave() { hp->runtime().stage().removeChild(machine.get()); }
+
     virtual int64_t startCredits() const { return 15000; }
     virtual bool levelBoostOffered() const { return true; }
     // The definition of a machine without a class of its own (M = reelMachine).
     virtual engine::machineDefinition definition() const { return engine::game1::definition(); }
     // The asset library: the test screen "game1" of plain boxes, or the game's own (QUENMARA_ASSET_DIR).
     virtual std::filesystem::path assetDir() const { return testAssetDir(); }
+    // Whether a reel that lands on this stop position rests there (a nudge moves it on).
+    virtual bool restsWhereItLands(double /*position*/) const { return true; }
+    // Whether a line is fit for a spin on the way to the one a test wants: by
+    // default one that starts no suspense spin.
+    virtual bool quietOnTheWay(const std::array<double, 3>& line) const { return !triggers(line[0], line[1]); }
 
     // The running machine's definition (a machine class may hide the name with its own static).
     const engine::machineDefinition& def() const { return static_cast<const engine::reelMachine&>(*machine).definition(); }
@@ -284,6 +301,8 @@ protected:
     platform::Clip* clip(const std::string& path) { return machine->template find<platform::Clip>(path); }
     std::string text(const std::string& path) { return machine->template find<platform::TextField>(path)->text(); }
     int64_t profileScore() { return std::llround(host->profile.get("score").asNumber()); }
+    bool spinTappable() { return child("spin_btn")->mouseEnabled(); }
+    double stripY(int k) { return child("strip" + std::to_string(k))->y(); }
 
     // A tap at the object's centre through the real hit test, then one frame.
     void tap(const std::string& path)
@@ -297,8 +316,7 @@ protected:
     double restingPosition(int k)
     {
         const auto& g = def().geometry;
-        auto* s = child("strip" + std::to_string(k));
-        double p = std::fmod((g.anchor - s->y()) / g.cellHeight, static_cast<double>(g.maxSegments));
+        double p = std::fmod((g.anchor - stripY(k)) / g.cellHeight, static_cast<double>(g.maxSegments));
         if (p < 0) p += g.maxSegments;
         p = std::round(p * 2.0) / 2.0;
         return p >= g.maxSegments ? p - g.maxSegments : p;
@@ -368,7 +386,8 @@ protected:
     }
 
     // Every way for reel k to go from `from` to `to` in exactly `spins` spins,
-    // as the resting places after each spin (the last one is `to`).
+    // as the resting places after each spin (the last one is `to`), over
+    // landings where the reel rests.
     void waysFor(int reel, double from, double to, int spins, std::vector<double>& path,
                  std::vector<std::vector<double>>& out, std::optional<bool> fromWhole = std::nullopt)
     {
@@ -381,7 +400,7 @@ protected:
             return;
         }
         for (double m = 0.0; m < cells(); m += 0.5) {
-            if (!moveFor(reel, from, m, cells(), fromWhole)) continue;
+            if (!moveFor(reel, from, m, cells(), fromWhole) || !restsWhereItLands(m)) continue;
             path.push_back(m);
             waysFor(reel, m, to, spins - 1, path, out);
             path.pop_back();
@@ -396,15 +415,15 @@ protected:
     }
 
     // Plays the unforced spins on the way to these positions, so that one more
-    // spin gets there: as few as the landing rule allows, each finished and free
-    // of suspense spins.
+    // spin gets there: as few as the landing rule allows, each finished and
+    // quiet (`quietOnTheWay`).
     void prepareFor(std::array<double, 3> to)
     {
         // Before the first stop the landing rule sees no whole stop: one spin on the way.
         if (!wholeBefore(1) && std::isnan(machine->reelValue(1))) {
             SpinPlan first;
             for (int k = 1; k <= 3; ++k) first.to[k - 1] = firstLanding(k);
-            if (triggers(first.to[0], first.to[1])) first.to[0] = firstLanding(1, 1);
+            for (int j = 1; j <= 5 && !quietOnTheWay(first.to); ++j) first.to[0] = firstLanding(1, j);
             queuePlan(first);
             tap("spin_btn");
             finishSpin();
@@ -418,16 +437,17 @@ protected:
             if (ways[0].empty() || ways[1].empty() || ways[2].empty()) continue;
             for (const auto& w1 : ways[0]) {
                 for (const auto& w2 : ways[1]) {
-                    bool quiet = true;
-                    for (int i = 0; i + 1 < spins; ++i) quiet = quiet && !triggers(w1[i], w2[i]);
-                    if (!quiet) continue;
-                    const auto& w3 = ways[2].front();
-                    for (int i = 0; i + 1 < spins; ++i) {
-                        queueSpin({w1[i], w2[i], w3[i]});
-                        tap("spin_btn");
-                        finishSpin();
+                    for (const auto& w3 : ways[2]) {
+                        bool quiet = true;
+                        for (int i = 0; i + 1 < spins; ++i) quiet = quiet && quietOnTheWay({w1[i], w2[i], w3[i]});
+                        if (!quiet) continue;
+                        for (int i = 0; i + 1 < spins; ++i) {
+                            queueSpin({w1[i], w2[i], w3[i]});
+                            tap("spin_btn");
+                            finishSpin();
+                        }
+                        return;
                     }
-                    return;
                 }
             }
         }
@@ -459,7 +479,7 @@ protected:
         for (int j = 0; j <= 5; ++j) {
             for (int i = 0; i <= 5; ++i) {
                 auto line = nextLine({i, j, 0});
-                if (!triggers(line[0], line[1])) return line;
+                if (quietOnTheWay(line)) return line;
             }
         }
         ADD_FAILURE() << "every next line starts a suspense spin";
@@ -494,6 +514,11 @@ protected:
             frames(1);
         }
         frames(1);
+    }
+    // Steps until the spin is evaluated (the machine is no longer spinning).
+    void untilEvaluated()
+    {
+        for (int i = 0; i < 3000 && machine->phase() == engine::reelMachine::Phase::Spinning; ++i) frames(1);
     }
 
     // The symbol the first reel's strip map shows at a stop position (a half-stop: the position).

@@ -365,7 +365,8 @@ TEST_F(BrokePopUpTest, OkAndVideoCloseThePopUpWithNoCountdownLeft)
     host->profile.set("lastPlayed", StoreValue::date(platform::DateTime{now + 425000}));
     for (int i = 0; i < 5; ++i) {
         tap("spin_btn");
-        EXPECT_EQ(text("outOfCredits.bonusTimeLeft"), i == 0 ? "07 : 04" : text("outOfCredits.bonusTimeLeft"));
+        // Each opening counts down what is left of the bonus wait (a few frames pass between them).
+        EXPECT_EQ(text("outOfCredits.bonusTimeLeft"), "07 : 04") << i;
         tap("spin_btn"); // the pop-up is open once
         EXPECT_TRUE(machine->timerLeft);
         tap("outOfCredits.okBtn");

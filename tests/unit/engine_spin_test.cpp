@@ -90,7 +90,6 @@ struct SuspenseCase {
 TEST_F(EngineTest, SuspenseSpinStartsOnItsTrigger)
 {
     for (const SuspenseCase& c : {SuspenseCase{{2, 2}, true}, SuspenseCase{{4, 3}, true}, SuspenseCase{{0, 6}, false}}) {
-        int stopsBefore = plays("reelStopSound");
         int suspenseBefore = plays("thirdReelSound1") + plays("thirdReelSound2");
         spinTo({c.reels12[0], c.reels12[1], 9}, c.runs ? suspenseDraws(0.1) : std::vector<double>{});
         int stopsAtStart = plays("reelStopSound");
@@ -104,7 +103,6 @@ TEST_F(EngineTest, SuspenseSpinStartsOnItsTrigger)
         EXPECT_EQ(plays("reelStopSound") - stopsAtStart, 3);
         EXPECT_EQ(plays("thirdReelSound1") + plays("thirdReelSound2") - suspenseBefore, c.runs ? 1 : 0);
         finishSpin();
-        (void)stopsBefore;
     }
 }
 

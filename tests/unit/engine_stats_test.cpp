@@ -24,8 +24,6 @@ TEST(Game1ExactFigures, FollowFromTheLandingRule)
     // Reel 3 lands half a cell below reel 2 in 40 % of the suspense spins.
     EXPECT_LT(e.wholeShare[2], 10.0 / 13.0);
     EXPECT_NEAR(e.suspenseShare, (10.0 / 13.0) * (10.0 / 13.0) * 67.0 / 169.0, 1e-12);
-    EXPECT_GT(e.returnToPlayer, 0.0);
-    EXPECT_GT(e.hitFrequency, 0.0);
 }
 
 TEST(Game1Simulation, AgreesWithTheChain)

@@ -127,7 +127,6 @@ TEST_F(Game4Test, ARewardCoinFlyingAsASpinStartsIsCreditedApart)
 {
     spinTo({0, 0, 0});
     finishSpin();
-    const int64_t balance = host->balance;
     prepareFor({0, 0, 0});
     const int64_t start = host->balance;
     machine->winMoney = 10000; // a video's coins
@@ -148,7 +147,6 @@ TEST_F(Game4Test, ARewardCoinFlyingAsASpinStartsIsCreditedApart)
     finishSpin();
     EXPECT_EQ(host->balance, start - 50 + 10000 + 10100);
     EXPECT_EQ(profileScore(), host->balance);
-    (void)balance;
 }
 
 TEST_F(Game4Test, DoublingAndTheMultiplierApplyOnceToTheSum)

@@ -2,6 +2,8 @@
 // checked against their rules and edge cases line by line.
 #include "machines/fiveline/tables.hpp"
 
+#include "tests/unit/pay_table_cases.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,6 +16,7 @@ namespace {
 using engine::Highlight;
 using engine::ReelLine;
 using fiveline::LinePayTable;
+using paycases::orders;
 
 constexpr double B = 2.5; // a blank (a half position)
 const Highlight kAll{true, true, true};
@@ -41,11 +44,6 @@ void checkTable(const LinePayTable& table, const std::vector<Line>& lines)
         EXPECT_EQ(o.bulb, l.bulb) << show(l);
         EXPECT_EQ(o.flags, l.flags) << show(l);
     }
-}
-
-std::vector<std::array<double, 3>> orders(double a, double b, double c)
-{
-    return {{a, b, c}, {a, c, b}, {b, a, c}, {b, c, a}, {c, a, b}, {c, b, a}};
 }
 
 // ------------------------------------------------------------------ game4

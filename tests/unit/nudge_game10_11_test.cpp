@@ -9,12 +9,7 @@
 namespace {
 
 using Game10Test = nudgetest::NudgeTest<nudge::game10>;
-
-class Game11Test : public nudgetest::NudgeTest<nudge::game11> {
-protected:
-    // A forced-stop roll of 10u >= 7 leaves the spin unforced; reel 2 then draws nothing.
-    std::vector<double> unforcedDraws() const override { return {0.9}; }
-};
+using Game11Test = nudgetest::NudgeTest<nudge::game11>;
 
 TEST_F(Game10Test, OneCreditWinIsCountedButNotPresented)
 {
@@ -22,7 +17,7 @@ TEST_F(Game10Test, OneCreditWinIsCountedButNotPresented)
     tap("betPlus");
     ASSERT_EQ(machine->betMoney, 1);
     // One 12 without a 0 pays once the bet: 1 credit.
-    spinTo({12, 1, 2}, {0.1, 0.1});
+    spinTo({12, 1, 2});
     int64_t afterBet = host->balance;
     int sounds = (plays("winSound1") + plays("winSound2") + plays("winSound3"));
     untilEvaluated();
@@ -42,7 +37,7 @@ TEST_F(Game10Test, OneCreditWinIsCountedButNotPresented)
 TEST_F(Game10Test, ThreeWildsPayTheFlatTopPrizeAtBetThree)
 {
     // 0 and 0 start the suspense spin; its outcome (0.9) puts reel 3 on reel 2's 0.
-    spinTo({0, 0, 4}, {0.1, 0.1, 0.1, 0.1, 0.5, 0.9});
+    spinTo({0, 0, 4}, {0.1, 0.1, 0.5, 0.9});
     untilEvaluated();
     EXPECT_TRUE(machine->thirdSpin);
     EXPECT_EQ(machine->winMoney, 5000);
@@ -55,7 +50,7 @@ TEST_F(Game10Test, ThreeWildsPayTheFlatTopPrizeAtBetThree)
 TEST_F(Game11Test, LeavingDuringTheNudgeDelayCreditsTheSpinOnce)
 {
     // Three reels on 0.5 are nudged onto 1: three 1s pay 4 times the bet.
-    spinTo({0.5, 0.5, 0.5}, unforcedDraws());
+    spinTo({0.5, 0.5, 0.5});
     int64_t afterBet = host->balance;
     // Reel 3 settles 1.75 s after the tap; the evaluation comes 1.6 s later.
     frames(104 + 30);
@@ -77,7 +72,7 @@ TEST_F(Game11Test, LeavingDuringTheNudgeDelayCreditsTheSpinOnce)
 
 TEST_F(Game11Test, AVisitWhoseLastSpinWonLeavesNoInstance)
 {
-    spinTo({0.5, 0.5, 0.5}, unforcedDraws());
+    spinTo({0.5, 0.5, 0.5});
     finishSpin();
     // The pulse goes on after the count-up.
     frames(300);
@@ -97,8 +92,7 @@ TEST_F(Game11Test, RewardDuringASpinIsCreditedOnceApartFromTheWin)
     machine->addOnEnterFrame();
     // The coin flight leaves Spin free: a spin starts while the coin flies.
     ASSERT_TRUE(spinTappable());
-    queueLanding({0.5, 0.5, 0.5});
-    push(unforcedDraws());
+    queueSpin({0.5, 0.5, 0.5});
     tap("spin_btn");
     int n = 0;
     while (machine->phase() == engine::reelMachine::Phase::Spinning && n++ < 400) {

@@ -10,14 +10,18 @@
 
 namespace {
 
-using Game9Test = nudgetest::NudgeTest<nudge::game9>;
-constexpr double kUnforced = 0.1; // a forced half-stop roll that does not force
-// The spins on the way leave reel 3 free.
-bool noHold(double, double, double c) { return c != 10; }
+class Game9Test : public nudgetest::NudgeTest<nudge::game9> {
+protected:
+    // The spins on the way also leave reel 3 free (off its 10, which holds it).
+    bool quietOnTheWay(const std::array<double, 3>& line) const override
+    {
+        return line[2] != 10 && NudgeTest::quietOnTheWay(line);
+    }
+};
 
 TEST_F(Game9Test, NudgesInReelOrderThenEvaluatesOnce)
 {
-    spinTo({0.5, 4.5, 10.5}, {kUnforced, kUnforced}, noHold);
+    spinTo({0.5, 4.5, 10.5});
     int64_t afterBet = profileScore();
     std::array<double, 3> rest{};
     std::array<int, 3> moved{-1, -1, -1};
@@ -58,7 +62,7 @@ TEST_F(Game9Test, NudgesInReelOrderThenEvaluatesOnce)
 TEST_F(Game9Test, BlinksTwelveTimesPerReelAndEndsAfterEightPointFourSeconds)
 {
     // 1-1-3 pays half the bet: all three reels blink, bgOverlay fades to 0.7 and the glazes play.
-    spinTo({0.5, 4.5, 10.5}, {kUnforced, kUnforced}, noHold);
+    spinTo({0.5, 4.5, 10.5});
     untilEvaluated();
     ASSERT_EQ(machine->winMoney, 25);
     frames(35); // 0.58 s: the first fade has ended
@@ -83,7 +87,7 @@ TEST_F(Game9Test, BlinksTwelveTimesPerReelAndEndsAfterEightPointFourSeconds)
 TEST_F(Game9Test, WinClipsAreLabelledByStopPosition)
 {
     // Position 10 on reels 1 and 2 shows a 3 under label 5; 3-3-1 pays half the bet.
-    spinTo({10, 10, 1}, {kUnforced, kUnforced}, noHold);
+    spinTo({10, 10, 1});
     untilEvaluated();
     EXPECT_EQ(machine->winMoney, 25);
     EXPECT_EQ(clip("animation1")->currentLabel(), "animation5");
@@ -91,7 +95,7 @@ TEST_F(Game9Test, WinClipsAreLabelledByStopPosition)
     EXPECT_EQ(clip("animation3")->currentLabel(), "animation1");
     finishSpin();
     // A gap shows no clip and pays as no symbol: 12.5 beside two 1s pays nothing.
-    spinTo({1, 4, 12.5}, {kUnforced, kUnforced}, noHold);
+    spinTo({1, 4, 12.5});
     untilEvaluated();
     EXPECT_EQ(machine->winMoney, 0);
     EXPECT_EQ(clip("animation3")->currentLabel(), "empty");
@@ -100,7 +104,7 @@ TEST_F(Game9Test, WinClipsAreLabelledByStopPosition)
 TEST_F(Game9Test, ReelThreeOnTenHoldsTheNextSpinOnly)
 {
     // 2 and 3 with 10: 25 times the bet; reel 3 is held for the next spin.
-    spinTo({8, 11, 10}, {kUnforced, kUnforced}, noHold);
+    spinTo({8, 11, 10});
     untilEvaluated();
     EXPECT_EQ(machine->winMoney, 1250);
     EXPECT_TRUE(machine->reel3ReSpin);
@@ -112,8 +116,10 @@ TEST_F(Game9Test, ReelThreeOnTenHoldsTheNextSpinOnly)
     // bounces, plays bigWinStop, and 0-0-10 pays 300 times the bet.
     double y3 = stripY(3);
     int bigWinStops = plays("bigWinStop");
-    queueLanding({0, 0, 10}, {true, true, false});
-    push({kUnforced, kUnforced});
+    enginetest::SpinPlan held;
+    held.to = {0, 0, 10};
+    held.reelThreeHeld = true;
+    queuePlan(held);
     tap("spin_btn");
     int n = 0;
     while (machine->phase() == engine::reelMachine::Phase::Spinning && n++ < 400) {
@@ -131,8 +137,7 @@ TEST_F(Game9Test, ReelThreeOnTenHoldsTheNextSpinOnly)
     finishSpin();
 
     // The spin after turns reel 3 again.
-    queueLanding({1, 2, 9});
-    push({kUnforced, kUnforced});
+    queueSpin({1, 2, 9});
     tap("spin_btn");
     frames(30);
     EXPECT_NE(stripY(3), y3);
@@ -144,15 +149,14 @@ TEST_F(Game9Test, ZeroZeroTenPaysAndHoldsNothing)
 {
     // 0 and 0 start the suspense spin; reel 3 lands on 6 and runs 22 cells on to
     // 10 (outcome: as landed). Draws: tint 0.1 0.1, sound 0.5, outcome 0.3.
-    spinTo({0, 0, 6}, {kUnforced, kUnforced, 0.1, 0.1, 0.5, 0.3}, noHold);
+    spinTo({0, 0, 6}, {0.1, 0.1, 0.5, 0.3});
     untilEvaluated();
     EXPECT_TRUE(machine->thirdSpin);
     EXPECT_EQ(machine->winMoney, 15000);
     EXPECT_FALSE(machine->reel3ReSpin);
     finishSpin();
     double y3 = stripY(3);
-    queueLanding({1, 2, 9});
-    push({kUnforced, kUnforced});
+    queueSpin({1, 2, 9});
     tap("spin_btn");
     frames(30);
     EXPECT_NE(stripY(3), y3);
@@ -160,7 +164,7 @@ TEST_F(Game9Test, ZeroZeroTenPaysAndHoldsNothing)
 
 TEST_F(Game9Test, SeededRunForcesEachReelHalfTheTimeAndKeepsEveryReadingOnTheStrip)
 {
-    const auto& g = def.geometry;
+    const auto& g = def().geometry;
     int spins = 10000, counted = 0, both = 0, forced[2] = {0, 0};
     for (int s = 0; s < spins; ++s) {
         host->balance = 1000000;

@@ -7,6 +7,8 @@
 
 #include "platform/random.hpp"
 
+#include "tests/unit/pay_table_cases.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,34 +19,9 @@
 namespace {
 
 using engine::Highlight;
-using engine::PayTable;
-using engine::ReelLine;
+using paycases::checkTable;
 
-const Highlight kAll{true, true, true};
 constexpr double G = 5.5; // a gap
-
-struct Line {
-    std::array<double, 3> v;
-    double times;
-    int bulb = -1; // -1: not checked
-    Highlight highlight = kAll;
-};
-
-void checkTable(const PayTable& table, const std::vector<Line>& lines, const char* machine)
-{
-    for (const auto& l : lines) {
-        auto r = table.evaluate(ReelLine{l.v});
-        std::string where = std::string(machine) + " " + nudge::valueText(l.v[0]) + "-" + nudge::valueText(l.v[1]) +
-                            "-" + nudge::valueText(l.v[2]);
-        EXPECT_DOUBLE_EQ(r.timesBet, l.times) << where;
-        if (l.times > 0 && l.bulb >= 0) {
-            EXPECT_EQ(r.bulb, l.bulb) << where;
-        }
-        if (l.times > 0) {
-            EXPECT_EQ(r.highlight, l.highlight) << where;
-        }
-    }
-}
 
 TEST(NudgeRules, NudgeTableMovesSixHalfStopsOntoTheirSymbols)
 {

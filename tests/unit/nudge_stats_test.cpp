@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -17,6 +19,8 @@ struct Case {
     const char* machine;
     double heldFrom, heldTo; // the share of held spins (game9 only)
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.machine; }
 
 class NudgeFigures : public ::testing::TestWithParam<Case> {};
 

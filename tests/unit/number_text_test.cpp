@@ -3,9 +3,13 @@
 
 #include "platform/scene.hpp"
 
+#include "tests/unit/param_names.hpp"
+
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -25,6 +29,8 @@ struct FormatCase {
     const char* text;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.amount << " as \"" << c.text << "\""; }
+
 class FormatNumber : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatNumber, GroupsDigitsByThree)
@@ -37,12 +43,18 @@ INSTANTIATE_TEST_SUITE_P(Amounts, FormatNumber,
                                          FormatCase{15000, "15,000"}, FormatCase{100000, "100,000"},
                                          FormatCase{10000000, "10,000,000"},
                                          FormatCase{9223372036854775807LL, "9,223,372,036,854,775,807"},
-                                         FormatCase{-100, "-100"}, FormatCase{-1500, "-1,500"}));
+                                         FormatCase{-100, "-100"}, FormatCase{-1500, "-1,500"}),
+                         [](const auto& info) { return "amount_" + paramnames::numberName(info.param.amount); });
 
 struct ProgressiveCase {
     double amount;
     const char* text;
 };
+
+void PrintTo(const ProgressiveCase& c, std::ostream* os)
+{
+    *os << std::setprecision(12) << c.amount << " as \"" << c.text << "\"";
+}
 
 class FormatProgressive : public testing::TestWithParam<ProgressiveCase> {};
 
@@ -56,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Amounts, FormatProgressive,
                                          ProgressiveCase{10000000.01, "10,000,000.01"},
                                          ProgressiveCase{10000000.1, "10,000,000.10"},
                                          ProgressiveCase{999.994, "999.99"}, ProgressiveCase{999.995, "1,000.00"},
-                                         ProgressiveCase{0.5, "0.50"}, ProgressiveCase{123456.78, "123,456.78"}));
+                                         ProgressiveCase{0.5, "0.50"}, ProgressiveCase{123456.78, "123,456.78"}),
+                         [](const auto& info) { return "amount_" + paramnames::numberName(info.param.amount); });
 
 TEST(SetText, TextThatFitsLeavesTheFontAlone)
 {

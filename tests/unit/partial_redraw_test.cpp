@@ -18,6 +18,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <string>
 #include <unistd.h>
 
 using namespace platform;
@@ -110,6 +112,14 @@ protected:
 struct Drawing {
     bool layered, ownSamplers;
 };
+void PrintTo(const Drawing& d, std::ostream* os)
+{
+    *os << (d.layered ? "cached layers" : "plain") << ", " << (d.ownSamplers ? "own compositing" : "cairo alone");
+}
+std::string drawingName(const ::testing::TestParamInfo<Drawing>& info)
+{
+    return info.param.ownSamplers ? "OwnCompositing" : "CairoAlone";
+}
 class PartialRedrawLayers : public PartialRedrawScene, public ::testing::WithParamInterface<Drawing> {};
 
 TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
@@ -171,8 +181,10 @@ TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
     EXPECT_EQ(twins.partial.cachedLayers(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plain, PartialRedrawLayers, ::testing::Values(Drawing{false, true}, Drawing{false, false}));
-INSTANTIATE_TEST_SUITE_P(CachedLayers, PartialRedrawLayers, ::testing::Values(Drawing{true, true}, Drawing{true, false}));
+INSTANTIATE_TEST_SUITE_P(Plain, PartialRedrawLayers, ::testing::Values(Drawing{false, true}, Drawing{false, false}),
+                         drawingName);
+INSTANTIATE_TEST_SUITE_P(CachedLayers, PartialRedrawLayers, ::testing::Values(Drawing{true, true}, Drawing{true, false}),
+                         drawingName);
 
 // A cover over the whole screen (a splash): what lies under it is left out of
 // the frames it covers and rasterised a little at a time, and the frames come

@@ -3,6 +3,8 @@
 // give the very pixels of the one-pixel path, whatever area each call draws.
 #include "platform/render/sampler.hpp"
 
+#include "tests/unit/param_names.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -13,6 +15,8 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -87,6 +91,7 @@ Matrix turnedAbout(double degrees, double scale, double cx, double cy, double sw
 struct Turn {
     double degrees, scale;
 };
+void PrintTo(const Turn& t, std::ostream* os) { *os << t.degrees << " degrees, scale " << t.scale; }
 
 class NearestBlit : public ::testing::TestWithParam<Turn> {};
 
@@ -123,7 +128,11 @@ TEST_P(NearestBlit, MatchesCairoAndDrawsAlikeInPieces)
 
 INSTANTIATE_TEST_SUITE_P(Turns, NearestBlit,
                          ::testing::Values(Turn{0, 1}, Turn{3, 1}, Turn{7.3, 0.7}, Turn{45, 2.3}, Turn{90, 1},
-                                           Turn{137, 1}, Turn{180, 0.7}, Turn{271, 2.3}, Turn{-30, 1.5}));
+                                           Turn{137, 1}, Turn{180, 0.7}, Turn{271, 2.3}, Turn{-30, 1.5}),
+                         [](const auto& info) {
+                             return paramnames::numberName(info.param.degrees) + "deg_scale" +
+                                    paramnames::numberName(info.param.scale);
+                         });
 
 TEST_P(NearestBlit, ItsHullOnlySkipsClearPixels)
 {
@@ -180,6 +189,10 @@ Difference compare(cairo_surface_t* x, cairo_surface_t* y)
 struct Place {
     double degrees, scale, alpha;
 };
+void PrintTo(const Place& p, std::ostream* os)
+{
+    *os << p.degrees << " degrees, scale " << p.scale << ", alpha " << p.alpha;
+}
 
 class BilinearBlit : public ::testing::TestWithParam<Place> {};
 
@@ -225,7 +238,12 @@ TEST_P(BilinearBlit, MatchesCairoWithinRoundingAndDrawsAlikeInPieces)
 
 INSTANTIATE_TEST_SUITE_P(Places, BilinearBlit,
                          ::testing::Values(Place{0, 1, 1}, Place{0, 1, 0.55}, Place{0, 1.1, 1}, Place{0, 0.8, 0.7},
-                                           Place{30, 1, 1}, Place{200, 1.6, 0.9}));
+                                           Place{30, 1, 1}, Place{200, 1.6, 0.9}),
+                         [](const auto& info) {
+                             return paramnames::numberName(info.param.degrees) + "deg_scale" +
+                                    paramnames::numberName(info.param.scale) + "_alpha" +
+                                    paramnames::numberName(info.param.alpha);
+                         });
 
 TEST(BilinearBlitEdges, PartlyCoveredEdgesFadeTheirColumnsAndRowsAlike)
 {
@@ -287,6 +305,8 @@ TEST(NearestBlitEdges, LeavesPixelsOutsideItsAreaAndItsImageAlone)
 // What an occluder leaves open: each row's runs drawn as in a whole draw, the
 // rest untouched, whichever sampler draws.
 enum class Sampler { Nearest, Bilinear, Aligned };
+const char* samplerName(Sampler s) { return s == Sampler::Nearest ? "Nearest" : s == Sampler::Bilinear ? "Bilinear" : "Aligned"; }
+void PrintTo(Sampler s, std::ostream* os) { *os << samplerName(s); }
 class OpenRowsBlit : public ::testing::TestWithParam<Sampler> {};
 
 TEST_P(OpenRowsBlit, DrawOnlyTheirRunsAndThereAsAWholeDraw)
@@ -336,6 +356,7 @@ TEST_P(OpenRowsBlit, DrawOnlyTheirRunsAndThereAsAWholeDraw)
     EXPECT_GT(drawn, 3000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samplers, OpenRowsBlit, ::testing::Values(Sampler::Nearest, Sampler::Bilinear, Sampler::Aligned));
+INSTANTIATE_TEST_SUITE_P(Samplers, OpenRowsBlit, ::testing::Values(Sampler::Nearest, Sampler::Bilinear, Sampler::Aligned),
+                         [](const auto& info) { return std::string(samplerName(info.param)); });
 
 } // namespace

@@ -247,7 +247,7 @@ TEST_F(ShellTest, AMachineThatCannotBeBuiltLeavesThePlayerInTheLobby)
     game->registerMachine("game13", [](platform::Runtime& rt, shell::Main& m) -> std::shared_ptr<shell::machineSurface> {
         auto def = *machines::definitionOf("game1");
         def.screen = "lobby"; // no reel strips there
-        return std::make_shared<engine::reelMachine>(rt, engine::mainHost(m), def);
+        return std::make_shared<engine::reelMachine>(rt, machines::mainHost(m), def);
     });
     hp->frames(220);
     auto* button = game->lobbyPage->findChild("iconHolder.twelveXDeluxeMachineBtn");

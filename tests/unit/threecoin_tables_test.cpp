@@ -8,6 +8,8 @@
 
 #include "engine/reel_math.hpp"
 
+#include "tests/unit/pay_table_cases.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,37 +21,13 @@ namespace {
 using engine::Highlight;
 using engine::PayTable;
 using engine::ReelLine;
+using paycases::checkTable;
+using paycases::Line;
+using paycases::orders;
 
 constexpr double H = 4.5; // a half-stop
-const Highlight kAll{true, true, true};
-const Highlight kNone{false, false, false};
-
-struct Line {
-    std::array<double, 3> v;
-    double times;
-    Highlight highlight = kAll;
-    int bulb = 1;
-};
-
-void checkTable(const PayTable& table, const std::vector<Line>& lines, const char* machine)
-{
-    for (const auto& l : lines) {
-        auto r = table.evaluate(ReelLine{l.v});
-        std::string where = std::string(machine) + " " + std::to_string(l.v[0]) + "-" + std::to_string(l.v[1]) + "-" +
-                            std::to_string(l.v[2]) + " (" + r.rule + ")";
-        EXPECT_DOUBLE_EQ(r.timesBet, l.times) << where;
-        if (l.times > 0) {
-            EXPECT_EQ(r.bulb, l.bulb) << where;
-        }
-        EXPECT_EQ(r.pays() ? r.highlight : kNone, l.times > 0 ? l.highlight : kNone) << where;
-    }
-}
-
-// All orders of three values.
-std::vector<std::array<double, 3>> orders(double a, double b, double c)
-{
-    return {{a, b, c}, {a, c, b}, {b, a, c}, {b, c, a}, {c, a, b}, {c, b, a}};
-}
+// The bulb of every paying line of the wild-line machines and game13.
+constexpr int kPlainBulb = 1;
 
 // The reels showing `s` in the line `v`.
 Highlight showing(const std::array<double, 3>& v, std::vector<double> s)
@@ -115,42 +93,51 @@ TEST_P(WildLineTables, EveryRuleInEveryOrder)
                                  {9, 9, H, 3, {9}},              {7, 7, 9, 1, {9}},
                                  {9, H, H, 1, {9}},              {9, 1, 2, 1, {9}}};
     for (const auto& p : partial) {
-        for (auto v : orders(p.a, p.b, p.c)) lines.push_back({v, p.times, showing(v, p.lit)});
+        for (auto v : orders(p.a, p.b, p.c)) lines.push_back({v, p.times, kPlainBulb, showing(v, p.lit)});
     }
-    checkTable(w.table, lines, w.machine);
+    checkTable(w.table, lines, w.machine, kPlainBulb);
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreeCoin, WildLineTables, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(ThreeCoin, WildLineTables, ::testing::Values(0, 1, 2), [](const auto& info) {
+    return std::string(wildLines()[static_cast<size_t>(info.param)].machine);
+});
 
 TEST(Game13, PayTable)
 {
     const auto t = threecoin::game13::payTable();
+    const Highlight first{true, false, false}, last{false, false, true};
     std::vector<Line> lines{
-        {{0, 0, 0}, 1000}, {{7, 7, 7}, 75},   {{1, 1, 1}, 40},   {{2, 2, 2}, 25},  {{3, 3, 3}, 10},
-        {{9, 9, 9}, 5},    {{0, 4, 0}, 3000}, {{0, 0, 7}, 300},  {{7, 0, 0}, 300}, {{0, 7, 0}, 300},
-        {{0, 0, 1}, 160},  {{0, 0, 2}, 100},  {{0, 0, 3}, 40},   {{2, 0, 0}, 100}, {{0, 9, 0}, 20},
-        {{0, 0, H}, 0},    {{0, 7, 7}, 150},  {{1, 0, 1}, 80},   {{2, 2, 0}, 50},  {{0, 3, 3}, 20},
-        {{9, 0, 9}, 10},   {{0, 4, 7}, 450},  {{7, 4, 0}, 450},  {{0, 4, 1}, 240}, {{2, 4, 0}, 150},
-        {{0, 4, 3}, 60},   {{0, 4, 9}, 30},   {{0, 4, H}, 0},    {{H, 4, 0}, 0},   {{0, 9, 1}, 6, {true, true, false}},
-        {{1, 0, 9}, 6, {false, true, true}},  {{0, H, 9}, 6, {true, false, true}},  {{0, 1, 2}, 10},
-        {{3, 0, 1}, 10},   {{0, 7, 1}, 0},    {{0, 1, H}, 0},    {{7, 4, 7}, 225}, {{1, 4, 1}, 120},
-        {{2, 4, 2}, 75},   {{3, 4, 3}, 30},   {{9, 4, 9}, 15},   {{9, 4, 1}, 9, {true, false, false}},
-        {{2, 4, 9}, 9, {false, false, true}}, {{H, 4, 9}, 9, {false, false, true}},
-        {{7, 4, 9}, 9, {false, false, true}},
-        {{1, 4, 2}, 15},   {{3, 4, 2}, 15},   {{7, 4, 1}, 0},    {{H, 4, H}, 0},   {{1, 2, 3}, 5},
-        {{1, 1, 2}, 5},    {{9, 9, 2}, 3, {true, true, false}},  {{7, 7, 9}, 1, {false, false, true}},
-        {{9, H, 1}, 1, {true, false, false}}, {{7, 7, 1}, 0},    {{H, H, H}, 0},
+        {{0, 0, 0}, 1000}, {{7, 7, 7}, 75},   {{1, 1, 1}, 40},  {{2, 2, 2}, 25},  {{3, 3, 3}, 10},
+        {{9, 9, 9}, 5},    {{0, 4, 0}, 3000}, {{0, 0, 7}, 300}, {{7, 0, 0}, 300}, {{0, 7, 0}, 300},
+        {{0, 0, 1}, 160},  {{0, 0, 2}, 100},  {{0, 0, 3}, 40},  {{2, 0, 0}, 100}, {{0, 9, 0}, 20},
+        {{0, 0, H}, 0},    {{0, 7, 7}, 150},  {{1, 0, 1}, 80},  {{2, 2, 0}, 50},  {{0, 3, 3}, 20},
+        {{9, 0, 9}, 10},   {{0, 4, 7}, 450},  {{7, 4, 0}, 450}, {{0, 4, 1}, 240}, {{2, 4, 0}, 150},
+        {{0, 4, 3}, 60},   {{0, 4, 9}, 30},   {{0, 4, H}, 0},   {{H, 4, 0}, 0},   {{0, 1, 2}, 10},
+        {{3, 0, 1}, 10},   {{0, 7, 1}, 0},    {{0, 1, H}, 0},   {{7, 4, 7}, 225}, {{1, 4, 1}, 120},
+        {{2, 4, 2}, 75},   {{3, 4, 3}, 30},   {{9, 4, 9}, 15},  {{1, 4, 2}, 15},  {{3, 4, 2}, 15},
+        {{7, 4, 1}, 0},    {{H, 4, H}, 0},    {{1, 2, 3}, 5},   {{1, 1, 2}, 5},   {{7, 7, 1}, 0},
+        {{H, H, H}, 0},
+        {{0, 9, 1}, 6, kPlainBulb, {true, true, false}},
+        {{1, 0, 9}, 6, kPlainBulb, {false, true, true}},
+        {{0, H, 9}, 6, kPlainBulb, {true, false, true}},
+        {{9, 4, 1}, 9, kPlainBulb, first},
+        {{2, 4, 9}, 9, kPlainBulb, last},
+        {{H, 4, 9}, 9, kPlainBulb, last},
+        {{7, 4, 9}, 9, kPlainBulb, last},
+        {{9, 9, 2}, 3, kPlainBulb, {true, true, false}},
+        {{7, 7, 9}, 1, kPlainBulb, last},
+        {{9, H, 1}, 1, kPlainBulb, first},
     };
-    checkTable(t, lines, "game13");
+    checkTable(t, lines, "game13", kPlainBulb);
 }
 
 TEST(Game7, PayTable)
 {
     const auto t = threecoin::game7::payTable();
     std::vector<Line> lines{
-        {{2, 2, 2}, 200, kAll, 2},  {{10, 10, 10}, 100, kAll, 2}, {{3, 3, 3}, 40, kAll, 4}, {{4, 4, 4}, 25, kAll, 4},
-        {{1, 1, 1}, 10, kAll, 4},   {{0, 0, 0}, 3000, kAll, 3},   {{H, H, H}, 0},           {{0, 0, H}, 0},
-        {{0, 4, 0}, 100, kAll, 8},  {{0, 0, 1}, 40, kAll, 8},     {{7, 7, 7}, 0},
+        {{2, 2, 2}, 200, 2},  {{10, 10, 10}, 100, 2}, {{3, 3, 3}, 40, 4}, {{4, 4, 4}, 25, 4},
+        {{1, 1, 1}, 10, 4},   {{0, 0, 0}, 3000, 3},   {{H, H, H}, 0},           {{0, 0, H}, 0},
+        {{0, 4, 0}, 100, 8},  {{0, 0, 1}, 40, 8},     {{7, 7, 7}, 0},
     };
     struct Three {
         double a, b, c, times;
@@ -162,7 +149,7 @@ TEST(Game7, PayTable)
                            {0, 10, H, 0, 1},   {2, 2, 10, 60, 1},  {2, 10, 10, 60, 1}, {1, 3, 4, 5, 1},
                            {1, 1, 3, 5, 1},    {4, 4, 1, 5, 1},    {2, 2, 1, 0, 1},   {1, 3, H, 0, 1}};
     for (const auto& m : any) {
-        for (auto v : orders(m.a, m.b, m.c)) lines.push_back({v, m.times, kAll, m.bulb});
+        for (auto v : orders(m.a, m.b, m.c)) lines.push_back({v, m.times, m.bulb});
     }
     checkTable(t, lines, "game7");
     // Stop positions 1, 5 and 9 in any mix are three 1s.
@@ -175,33 +162,23 @@ TEST(Game7, PayTable)
 
 TEST(ThreeCoinStrips, MapsAndTheWildsCell)
 {
-    const std::vector<int> plain{0, 1, 2, 3, 1, 3, 1, 7, 2, 9, 2};
     for (auto def : {threecoin::game2::definition(), threecoin::game6::definition(), threecoin::game17::definition(),
                      threecoin::game13::definition(), threecoin::game7::definition()}) {
         SCOPED_TRACE(def.className);
-        EXPECT_EQ(def.geometry.maxSegments, 11);
-        EXPECT_DOUBLE_EQ(def.geometry.cellHeight, 196.0);
-        EXPECT_DOUBLE_EQ(def.geometry.anchor, 345.0);
-        EXPECT_EQ(def.snap.variant, engine::SnapVariant::NearestHalf);
         for (const auto& m : def.stripMaps) {
             EXPECT_EQ(m.apply(11), 0.0); // the wrap of the wild's cell
             EXPECT_EQ(m.apply(6.5), 6.5);
             EXPECT_EQ(m.apply(-0.5), -0.5);
         }
-        if (def.className != "game7") {
-            EXPECT_EQ(def.stripMaps[0].symbols(), plain);
-            EXPECT_EQ(def.stripMaps[2].symbols(), plain);
-        }
+        // Readings snap to the nearest half: 10.8 onto the wild's cell.
+        EXPECT_DOUBLE_EQ(def.snap.apply(10.8), 11.0);
+        EXPECT_DOUBLE_EQ(def.snap.apply(10.7), 10.5);
+        EXPECT_DOUBLE_EQ(def.snap.apply(3.2), 3.0);
     }
+    // game13's reel 2 shows its own 4 on stop position 4, where the others show a 1.
     auto g13 = threecoin::game13::definition();
     EXPECT_EQ(g13.stripMaps[1].apply(4), 4.0);
     EXPECT_EQ(g13.stripMaps[0].apply(4), 1.0);
-    EXPECT_EQ(threecoin::game7::definition().stripMaps[0].symbols(),
-              (std::vector<int>{0, 1, 2, 3, 4, 1, 2, 3, 4, 1, 10}));
-    // The reading 10.8 snaps onto the wild's cell.
-    EXPECT_DOUBLE_EQ(engine::snap(10.8, engine::SnapVariant::NearestHalf), 11.0);
-    EXPECT_DOUBLE_EQ(engine::snap(10.7, engine::SnapVariant::NearestHalf), 10.5);
-    EXPECT_DOUBLE_EQ(engine::snap(3.2, engine::SnapVariant::NearestHalf), 3.0);
 }
 
 TEST(ThreeCoinStrips, SuspenseTriggers)

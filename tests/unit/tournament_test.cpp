@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cmath>
 #include <deque>
+#include <ostream>
 #include <set>
 
 namespace {
@@ -408,6 +409,11 @@ struct RankCase {
     int64_t prize;
 };
 
+void PrintTo(const RankCase& c, std::ostream* os)
+{
+    *os << c.big << " far ahead, a total of " << c.win << ": rank " << c.rank << ", prize " << c.prize;
+}
+
 class TournamentRank : public TournamentPanel, public testing::WithParamInterface<RankCase> {};
 
 // The 29 (or 30) players far ahead get 1,000,000 in the first update and 50
@@ -432,7 +438,10 @@ INSTANTIATE_TEST_SUITE_P(Ranks, TournamentRank,
                                          RankCase{29, 5000, 16, 30, 31},   // 1016 / 33 = 30.79
                                          RankCase{30, 5000, 16, 31, 0},    // no prize, nothing written
                                          RankCase{29, 3601, 0, 30, 30},
-                                         RankCase{29, 3600, 0, 250, 0}));  // tied with all behind: below them
+                                         RankCase{29, 3600, 0, 250, 0}), // tied with all behind: below them
+                         [](const auto& info) {
+                             return "rank" + std::to_string(info.param.rank) + "_prize" + std::to_string(info.param.prize);
+                         });
 
 // Equal scores rank in the documented order: among the 29 tied ahead the
 // later name ranks lower, among the 220 tied behind the earlier name higher.

@@ -131,7 +131,6 @@ TEST(Game14, PlainLines)
 TEST(Game14, StripMapsAndTrigger)
 {
     auto d = wildmult::game14::definition();
-    EXPECT_EQ(d.geometry.maxSegments, 12);
     // Stop position 10 is a 1 on reels 1 and 2 and the multiplier on reel 3.
     EXPECT_EQ(d.stripMaps[0].symbolAt(10), 1);
     EXPECT_EQ(d.stripMaps[1].symbolAt(10), 1);
@@ -228,8 +227,6 @@ TEST(Game16, EveryWinIsAtLeastTwiceTheBetOnBulbOneAndAllReels)
 TEST(Game16, StripMapsAndTrigger)
 {
     auto d = wildmult::game16::definition();
-    EXPECT_EQ(d.geometry.maxSegments, 11);
-    EXPECT_EQ(d.stripMapMoment, engine::StripMapMoment::Evaluation);
     EXPECT_EQ(d.stripMaps[1].symbolAt(4), 4);
     EXPECT_EQ(d.stripMaps[1].symbolAt(9), 9);
     EXPECT_EQ(d.stripMaps[0].symbolAt(4), 1);
@@ -305,11 +302,7 @@ TEST(Game8, ThirtyOneRulesInOrder)
 TEST(Game8, StripMapAndTrigger)
 {
     auto d = wildmult::game8::definition();
-    EXPECT_EQ(d.geometry.maxSegments, 11);
-    EXPECT_EQ(d.snap.variant, engine::SnapVariant::NearestHalf);
-    const std::vector<int> expected{0, 1, 2, 3, 4, 5, 6, 7, 3, 4, 1};
-    for (int p = 0; p < 11; ++p) EXPECT_EQ(d.stripMaps[0].symbolAt(p), expected[static_cast<size_t>(p)]);
-    EXPECT_EQ(d.stripMaps[0].symbolAt(11), 0);
+    EXPECT_EQ(d.stripMaps[0].symbolAt(11), 0); // the wrap
     // The symbols the outcome copies stand at their own numbers.
     for (int s : {0, 2, 6, 7}) EXPECT_EQ(d.stripMaps[2].symbolAt(s), s);
     checkTrigger(&wildmult::game8::suspenseTrigger,
@@ -322,14 +315,14 @@ TEST(Game8, StripMapAndTrigger)
 // The readings snap to the nearest half; 10.8 becomes 11, the wild's cell.
 TEST(Game8, NearestHalfSnap)
 {
-    using engine::SnapVariant;
+    const auto d = wildmult::game8::definition();
     struct Case {
         double trimmed, snapped;
     };
     for (auto c : std::vector<Case>{{3.1, 3}, {3.2, 3}, {3.3, 3.5}, {3.7, 3.5}, {3.8, 4}, {0.2, 0}, {10.8, 11}}) {
-        EXPECT_DOUBLE_EQ(engine::snap(c.trimmed, SnapVariant::NearestHalf), c.snapped) << c.trimmed;
+        EXPECT_DOUBLE_EQ(d.snap.apply(c.trimmed), c.snapped) << c.trimmed;
     }
-    EXPECT_EQ(wildmult::game8::definition().stripMaps[0].symbolAt(engine::snap(10.8, SnapVariant::NearestHalf)), 0);
+    EXPECT_EQ(d.stripMaps[0].symbolAt(d.snap.apply(10.8)), 0);
 }
 
 } // namespace

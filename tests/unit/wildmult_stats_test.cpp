@@ -41,7 +41,8 @@ TEST_P(WildStats, SeededPlayAgreesWithTheChain)
         << t.returnToPlayer() << " against " << e.returnToPlayer;
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, WildStats, ::testing::Values("game14", "game16", "game8"));
+INSTANTIATE_TEST_SUITE_P(Machines, WildStats, ::testing::Values("game14", "game16", "game8"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // game16's forced stops: in 70 % of the spins reels 1 and 2 rest on 1, 2, 3
 // or 7, or on the half-stop before one of them, so a forced reel shows no wild
