@@ -83,15 +83,24 @@ std::filesystem::path resolveDataDir(const std::filesystem::path& given)
     return defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
-std::string urlForLog(const std::string& url)
+std::string urlForLog(const std::string& url, const std::vector<std::string>& hidden)
 {
     std::string out = url.substr(0, url.find_first_of("?#"));
-    auto scheme = out.find("://");
-    size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
-    size_t hostEnd = out.find('/', authority);
-    auto at = out.rfind('@', hostEnd == std::string::npos ? out.size() : hostEnd);
-    if (at != std::string::npos && at >= authority) out.erase(authority, at + 1 - authority);
-    return out;
+    const auto scheme = out.find("://");
+    if (scheme != std::string::npos) {
+        const auto path = out.find('/', scheme + 3);
+        out = path == std::string::npos ? std::string() : out.substr(path);
+    } else if (const auto colon = out.find(':'); colon != std::string::npos && colon < out.find('/')) {
+        out.erase(0, colon + 1); // "mailto:..." and the like
+    }
+    for (const auto& h : hidden) {
+        if (h.empty()) continue;
+        for (auto at = out.find(h); at != std::string::npos; at = out.find(h, at)) {
+            out.replace(at, h.size(), "(hidden)");
+            at += 8;
+        }
+    }
+    return out.empty() ? "/" : out;
 }
 
 } // namespace platform::desktop

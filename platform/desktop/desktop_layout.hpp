@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::desktop {
 
@@ -66,8 +67,10 @@ std::filesystem::path defaultDataDir(const char* xdgDataHome, const char* home);
 // `given`, or the default data folder of this environment when it is empty.
 std::filesystem::path resolveDataDir(const std::filesystem::path& given);
 
-// The address without user info, query or fragment: what a debug line may
-// show of it (tokens travel in those parts).
-std::string urlForLog(const std::string& url);
+// What a debug line may show of an address: its path alone, without scheme,
+// host, user info, query or fragment (the host is a build setting, tokens
+// travel in the rest), and with each of `hidden` (the device identity) written
+// as "(hidden)" wherever it occurs.
+std::string urlForLog(const std::string& url, const std::vector<std::string>& hidden = {});
 
 } // namespace platform::desktop

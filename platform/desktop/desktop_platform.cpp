@@ -102,7 +102,7 @@ bool SdlDialog::showPending(SDL_Window* parent, EventQueue& queue, Log& log)
 
 void SdlUrlOpener::openUrl(const std::string& url, const std::string& target)
 {
-    log_.debug("open url: " + desktop::urlForLog(url) + (target.empty() ? "" : " (" + target + ")"));
+    log_.debug("open url: " + desktop::urlForLog(url, hidden_) + (target.empty() ? "" : " (" + target + ")"));
 #if SDL_VERSION_ATLEAST(2, 0, 14)
     if (SDL_OpenURL(url.c_str()) != 0) log_.debug(std::string("open url: failed: ") + SDL_GetError());
 #else
@@ -153,6 +153,7 @@ DesktopPlatform::DesktopPlatform(Options options, const AssetLibrary& assets, st
       fonts_(std::move(fonts)),
       renderer_(std::make_unique<Renderer>(fonts_))
 {
+    urls_.hideInLog(admob_.testDeviceId()); // the score service's pages carry it
     webView_.setPlainHttpOrigin(options_.plainHttpOrigin);
     audio_ = std::make_unique<SdlAudio>(sounds_, log_);
     const bool filled = adsFilledFrom(options_.adsFilled);

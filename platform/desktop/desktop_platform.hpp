@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -72,14 +73,17 @@ private:
 };
 
 // Opens addresses in the system browser (SDL_OpenURL). The debug line shows
-// the address without credentials, query or fragment.
+// the page alone (desktop::urlForLog), with the texts given to `hideInLog`
+// left out.
 class SdlUrlOpener final : public UrlOpener {
 public:
     explicit SdlUrlOpener(Log& log) : log_(log) {}
     void openUrl(const std::string& url, const std::string& target) override;
+    void hideInLog(std::string text) { hidden_.push_back(std::move(text)); }
 
 private:
     Log& log_;
+    std::vector<std::string> hidden_;
 };
 
 // Owns the desktop services and the window, and runs the main loop.

@@ -149,22 +149,27 @@ TEST(DesktopLayout, DataDirFollowsXdgThenHome)
     EXPECT_EQ(defaultDataDir(nullptr, nullptr), std::filesystem::path("quenmara-data"));
 }
 
-TEST(DesktopLayout, UrlForLogDropsCredentialsQueryAndFragment)
+// A debug line names the page, never where it lives or who asks for it.
+TEST(DesktopLayout, UrlForLogShowsThePathWithoutHostTokensOrIdentity)
 {
     struct Case {
         const char* url;
         const char* shown;
     };
     const Case cases[] = {
-        {"https://example.com/app", "https://example.com/app"},
-        {"https://example.com/p?token=abc&u=1", "https://example.com/p"},
-        {"https://example.com/p#access_token=x", "https://example.com/p"},
-        {"https://user:pw@example.com/p", "https://example.com/p"},
-        {"https://user:pw@example.com", "https://example.com"},
-        {"https://example.com/a@b", "https://example.com/a@b"}, // '@' in the path stays
-        {"market://details?id=com.x", "market://details"},
+        {"https://example.com/app", "/app"},
+        {"https://example.com/p?token=abc&u=1", "/p"},
+        {"https://example.com/p#access_token=x", "/p"},
+        {"https://user:pw@example.com/p", "/p"},
+        {"https://user:pw@example.com", "/"},
+        {"https://example.com:8443/a@b", "/a@b"}, // '@' in the path stays
+        {"market://details?id=com.x", "/"},
+        {"mailto:someone@example.com", "someone@example.com"},
+        {"https://scores.example/get/vorlix/webviewleaderboard/alltime/15000/5EED5EED",
+         "/get/vorlix/webviewleaderboard/alltime/15000/(hidden)"},
+        {"https://scores.example/x/5EED5EED/y/5EED5EED", "/x/(hidden)/y/(hidden)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(urlForLog(c.url), c.shown) << c.url;
+    for (const auto& c : cases) EXPECT_EQ(urlForLog(c.url, {"5EED5EED", ""}), c.shown) << c.url;
 }
 
 } // namespace
