@@ -184,12 +184,26 @@ void DesktopPlatform::openWindow()
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
     const double scale = options_.scale.value_or(desktop::defaultWindowScale(usable.w, usable.h));
-    const int w = desktop::scaledLength(desktop::kViewW, scale);
-    const int h = desktop::scaledLength(desktop::kViewH, scale);
+    int w = desktop::scaledLength(desktop::kViewW, scale);
+    int h = desktop::scaledLength(desktop::kViewH, scale);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Rect display{};
+    if (options_.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made as large as the display where it will lie: without a window
+        // manager to make it full screen, SDL counts it as the display's size
+        // anyway, and the window must be that size for the picture and the
+        // taps to be where SDL thinks.
+        if (SDL_GetDisplayBounds(0, &display) == 0 && display.w > 0 && display.h > 0) {
+            x = display.x;
+            y = display.y;
+            w = display.w;
+            h = display.h;
+        }
+    }
+    window_ = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, flags);
     if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, desktop::scaledLength(desktop::kViewW, desktop::kScaleStep),
                              desktop::scaledLength(desktop::kViewH, desktop::kScaleStep));
@@ -250,11 +264,11 @@ void DesktopPlatform::attach(Runtime& runtime)
 std::optional<Rect> DesktopPlatform::designToScreen(Rect r) const
 {
     if (!window_) return std::nullopt;
-    int wx = 0, wy = 0, ww = 0, wh = 0;
+    int wx = 0, wy = 0;
     SDL_GetWindowPosition(window_, &wx, &wy);
-    SDL_GetWindowSize(window_, &ww, &wh);
-    if (ww <= 0 || wh <= 0) return std::nullopt;
-    const Rect in = desktop::designToWindow(r, ww, wh);
+    const auto size = windowSize();
+    if (size.w <= 0 || size.h <= 0) return std::nullopt;
+    const Rect in = desktop::designToWindow(r, size);
     return Rect{wx + in.x, wy + in.y, in.w, in.h};
 }
 
@@ -323,9 +337,8 @@ bool DesktopPlatform::pumpEvents(Runtime& runtime)
             }
             break;
         case SDL_FINGERDOWN: {
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(window_, &ww, &wh);
-            tapAt(runtime, e.tfinger.x * ww, e.tfinger.y * wh);
+            const auto size = windowSize();
+            tapAt(runtime, e.tfinger.x * size.w, e.tfinger.y * size.h);
             break;
         }
         case SDL_KEYDOWN: {
@@ -359,14 +372,23 @@ bool DesktopPlatform::pumpEvents(Runtime& runtime)
     return true;
 }
 
+desktop::WindowSize DesktopPlatform::windowSize() const
+{
+    desktop::WindowSize size;
+    SDL_GetWindowSize(window_, &size.w, &size.h);
+    // The pixels the picture was last drawn for, so a tap goes through its letterbox.
+    size.pixelW = drawableW_ > 0 ? drawableW_ : size.w;
+    size.pixelH = drawableH_ > 0 ? drawableH_ : size.h;
+    return size;
+}
+
 void DesktopPlatform::tapAt(Runtime& runtime, double windowX, double windowY)
 {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    const auto p = desktop::windowToDesign(windowX, windowY, ww, wh);
+    const auto size = windowSize();
+    const auto p = desktop::windowToDesign(windowX, windowY, size);
 #ifndef NDEBUG
-    log_.debug("tap: window " + fmt(windowX) + "," + fmt(windowY) + " of " + std::to_string(ww) + "x" +
-               std::to_string(wh) + " -> " + (p ? "design " + fmt(p->x) + "," + fmt(p->y) : std::string("outside the stage")));
+    log_.debug("tap: window " + fmt(windowX) + "," + fmt(windowY) + " of " + std::to_string(size.w) + "x" +
+               std::to_string(size.h) + " -> " + (p ? "design " + fmt(p->x) + "," + fmt(p->y) : std::string("outside the stage")));
 #endif
     // The bars and the banner strip hold nothing of the game.
     if (p) runtime.postTap(*p);
@@ -426,9 +448,8 @@ void DesktopPlatform::present(const Stage& stage)
     SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
     SDL_RenderClear(sdlRenderer_);
     // The view keeps its proportions; the bars beside it stay black.
-    const auto place = desktop::placeView(drawableW_, drawableH_);
-    const SDL_Rect dst{static_cast<int>(std::lround(place.x)), static_cast<int>(std::lround(place.y)),
-                       static_cast<int>(std::lround(place.width())), static_cast<int>(std::lround(place.height()))};
+    const auto view = desktop::viewPixels(drawableW_, drawableH_);
+    const SDL_Rect dst{view.x, view.y, view.w, view.h};
     SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(sdlRenderer_);
 }

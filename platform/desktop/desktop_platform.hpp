@@ -4,6 +4,7 @@
 // input, the desktop services, and the main loop at 60 logical frames per
 // second.
 #include "platform/audio/sound_library.hpp"
+#include "platform/desktop/desktop_layout.hpp"
 #include "platform/clock.hpp"
 #include "platform/desktop/desktop_web_view.hpp"
 #include "platform/log.hpp"
@@ -143,6 +144,8 @@ private:
     // Returns false when the loop should end (window closed).
     bool pumpEvents(Runtime& runtime);
     void tapAt(Runtime& runtime, double windowX, double windowY);
+    // The window's size now, with the pixels the picture was last drawn for.
+    desktop::WindowSize windowSize() const;
     // Draws what changed and shows it; a frame without changes shows nothing new.
     void present(const Stage& stage);
     bool exposed_ = true; // the window needs its pixels shown again
