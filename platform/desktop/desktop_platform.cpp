@@ -426,32 +426,39 @@ void DesktopPlatform::present(const Stage& stage)
     ensureCanvas();
     // Only what changed is drawn; a frame in which nothing changed costs no
     // drawing, no upload and no present, unless the window asks to be shown again.
-    bool changed = renderer_->render(stage, canvas_->surface(), canvasScale_, canvasScale_);
+    const bool changed = renderer_->render(stage, canvas_->surface(), canvasScale_, canvasScale_);
     if (!changed && !exposed_) return;
-    if (changed) {
-        // cairo's ARGB32 is SDL's ARGB8888 on every byte order (one native 32-bit
-        // word); data() flushes cairo's pending drawing. Only the drawn rows go up.
-        int y0 = canvas_->height(), y1 = 0;
-        for (const auto& b : renderer_->lastDrawn()) {
-            y0 = std::min(y0, b.y0);
-            y1 = std::max(y1, b.y1);
-        }
-        y0 = std::clamp(y0, 0, canvas_->height());
-        y1 = std::clamp(y1, y0, canvas_->height());
-        if (y1 > y0) {
-            SDL_Rect rows{0, y0, canvas_->width(), y1 - y0};
-            SDL_UpdateTexture(texture_, &rows, canvas_->data() + size_t(y0) * size_t(canvas_->stride()),
-                              canvas_->stride());
-        }
-    }
-    exposed_ = false;
-    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-    SDL_RenderClear(sdlRenderer_);
-    // The view keeps its proportions; the bars beside it stay black.
+    if (changed) upload(renderer_->lastDrawn());
+    // The view keeps its proportions; the bars beside it stay black. A view
+    // that fills the drawable leaves nothing to clear.
     const auto view = desktop::viewPixels(drawableW_, drawableH_);
     const SDL_Rect dst{view.x, view.y, view.w, view.h};
+    if (view.x > 0 || view.y > 0 || view.w < drawableW_ || view.h < drawableH_ || exposed_) {
+        SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+        SDL_RenderClear(sdlRenderer_);
+    }
+    exposed_ = false;
     SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(sdlRenderer_);
+    if (!firstShown_) {
+        firstShown_ = true;
+        log_.debug("desktop: first frame shown");
+    }
+}
+
+void DesktopPlatform::upload(const std::vector<PixelBox>& drawn)
+{
+    // cairo's ARGB32 is SDL's ARGB8888 on every byte order (one native 32-bit
+    // word); data() flushes cairo's pending drawing. Only the drawn areas go up.
+    const unsigned char* pixels = canvas_->data();
+    const PixelBox whole{0, 0, canvas_->width(), canvas_->height()};
+    for (const auto& box : drawn) {
+        const PixelBox b = box.clipped(whole);
+        if (b.empty()) continue;
+        const SDL_Rect area{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+        SDL_UpdateTexture(texture_, &area, pixels + size_t(b.y0) * size_t(canvas_->stride()) + size_t(b.x0) * 4,
+                          canvas_->stride());
+    }
 }
 
 void DesktopPlatform::announce(const LocalNotification& n)

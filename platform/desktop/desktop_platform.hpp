@@ -36,6 +36,7 @@ class AssetLibrary;
 class Canvas;
 class FontEngine;
 class Renderer;
+struct PixelBox;
 class SdlAudio;
 
 // The computer as the game's "phone": a configurable architecture text,
@@ -148,6 +149,9 @@ private:
     desktop::WindowSize windowSize() const;
     // Draws what changed and shows it; a frame without changes shows nothing new.
     void present(const Stage& stage);
+    // Sends the drawn areas of the canvas to the screen texture.
+    void upload(const std::vector<PixelBox>& drawn);
+    bool firstShown_ = false;
     bool exposed_ = true; // the window needs its pixels shown again
     void ensureCanvas();
     void announce(const LocalNotification& n);
