@@ -238,7 +238,7 @@ TEST_F(Game5ProfileTest, AMinuteOnScreenWritesTheProfileAtMostOnceASecond)
         const double shown = profileNumber("progressive");
         EXPECT_GE(onDisk("progressive").asNumber(), shown - 0.15) << "after " << second << " s";
     }
-    EXPECT_LE(store().flushCount() - before, 60);
+    EXPECT_LE(store().flushCount() - before, 60) << "writes " << store().flushCount() - before;
     EXPECT_GT(onDisk("progressive").asNumber(), 10'000'008.0); // 60 s grow it by 8.57
 }
 
