@@ -214,6 +214,7 @@ void DesktopPlatform::openWindow()
 
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdlRenderer_, &info);
+    keepsPixels_ = info.name && std::string(info.name) == "software";
     log_.debug("desktop: window " + std::to_string(w) + "x" + std::to_string(h) + " (scale " + fmt(scale) + ")" +
                (options_.fullscreen ? " full screen" : "") + ", renderer " + (info.name ? info.name : "?") +
                ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ", no vsync"));
@@ -428,17 +429,27 @@ void DesktopPlatform::present(const Stage& stage)
     // drawing, no upload and no present, unless the window asks to be shown again.
     const bool changed = renderer_->render(stage, canvas_->surface(), canvasScale_, canvasScale_);
     if (!changed && !exposed_) return;
-    if (changed) upload(renderer_->lastDrawn());
-    // The view keeps its proportions; the bars beside it stay black. A view
-    // that fills the drawable leaves nothing to clear.
+    const auto drawn = changed ? upload(renderer_->lastDrawn()) : std::vector<SDL_Rect>{};
     const auto view = desktop::viewPixels(drawableW_, drawableH_);
     const SDL_Rect dst{view.x, view.y, view.w, view.h};
-    if (view.x > 0 || view.y > 0 || view.w < drawableW_ || view.h < drawableH_ || exposed_) {
-        SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-        SDL_RenderClear(sdlRenderer_);
+    if (keepsPixels_ && !exposed_ && view.w == canvas_->width() && view.h == canvas_->height()) {
+        // SDL's own software renderer draws into the window's surface, which
+        // keeps its pixels from one present to the next: unscaled, only the
+        // drawn areas are copied again.
+        for (const auto& area : drawn) {
+            const SDL_Rect to{view.x + area.x, view.y + area.y, area.w, area.h};
+            SDL_RenderCopy(sdlRenderer_, texture_, &area, &to);
+        }
+    } else {
+        // The view keeps its proportions; the bars beside it stay black. A view
+        // that fills the drawable leaves nothing to clear.
+        if (view.x > 0 || view.y > 0 || view.w < drawableW_ || view.h < drawableH_ || exposed_) {
+            SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+            SDL_RenderClear(sdlRenderer_);
+        }
+        SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &dst);
     }
     exposed_ = false;
-    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(sdlRenderer_);
     if (!firstShown_) {
         firstShown_ = true;
@@ -446,19 +457,21 @@ void DesktopPlatform::present(const Stage& stage)
     }
 }
 
-void DesktopPlatform::upload(const std::vector<PixelBox>& drawn)
+std::vector<SDL_Rect> DesktopPlatform::upload(const std::vector<PixelBox>& drawn)
 {
     // cairo's ARGB32 is SDL's ARGB8888 on every byte order (one native 32-bit
     // word); data() flushes cairo's pending drawing. Only the drawn areas go up.
     const unsigned char* pixels = canvas_->data();
     const PixelBox whole{0, 0, canvas_->width(), canvas_->height()};
+    std::vector<SDL_Rect> areas;
     for (const auto& box : drawn) {
         const PixelBox b = box.clipped(whole);
         if (b.empty()) continue;
-        const SDL_Rect area{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
-        SDL_UpdateTexture(texture_, &area, pixels + size_t(b.y0) * size_t(canvas_->stride()) + size_t(b.x0) * 4,
-                          canvas_->stride());
+        areas.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+        SDL_UpdateTexture(texture_, &areas.back(),
+                          pixels + size_t(b.y0) * size_t(canvas_->stride()) + size_t(b.x0) * 4, canvas_->stride());
     }
+    return areas;
 }
 
 void DesktopPlatform::announce(const LocalNotification& n)

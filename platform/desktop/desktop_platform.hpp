@@ -26,6 +26,7 @@
 #include <vector>
 
 struct SDL_Window;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -149,9 +150,11 @@ private:
     desktop::WindowSize windowSize() const;
     // Draws what changed and shows it; a frame without changes shows nothing new.
     void present(const Stage& stage);
-    // Sends the drawn areas of the canvas to the screen texture.
-    void upload(const std::vector<PixelBox>& drawn);
+    // Sends the drawn areas of the canvas to the screen texture; returns them
+    // (within the canvas).
+    std::vector<SDL_Rect> upload(const std::vector<PixelBox>& drawn);
     bool firstShown_ = false;
+    bool keepsPixels_ = false; // the SDL renderer keeps the window's pixels between presents
     bool exposed_ = true; // the window needs its pixels shown again
     void ensureCanvas();
     void announce(const LocalNotification& n);
