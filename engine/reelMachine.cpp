@@ -6,6 +6,7 @@
 #include "tournament/fakeTourny.hpp"
 
 #include "shell/number_text.hpp"
+#include "shell/player_profile.hpp"
 
 #include "platform/assets.hpp"
 #include "platform/audio.hpp"
@@ -397,7 +398,7 @@ void reelMachine::showAmount(platform::TextField& field, int64_t amount)
 void reelMachine::saveCredits()
 {
     auto& profile = prntMain->playerProfile();
-    profile.set("score", StoreValue::whole(prntMain->balanceMoney() + prntMain->creditsInFlight()));
+    profile.set("score", StoreValue::whole(shell::addCredits(prntMain->balanceMoney(), prntMain->creditsInFlight())));
     profile.flush();
 }
 

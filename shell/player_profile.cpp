@@ -12,16 +12,21 @@ namespace {
 // The latest date the calendar arithmetic is asked to handle: 9999-12-31.
 constexpr int64_t kLatestDateMs = 253402300799999;
 
-bool wholeFrom(const StoreValue& v, int64_t floor)
+// Counts (level, diamonds, tickets) the game adds to and multiplies stop far
+// below the 64-bit limit, where a double still holds them exactly.
+constexpr int64_t kMaxCount = int64_t{1} << 53;
+
+bool wholeFrom(const StoreValue& v, int64_t floor, int64_t ceiling = kMaxCount)
 {
-    return v.isWhole() && v.asWhole() >= floor;
+    return v.isWhole() && v.asWhole() >= floor && v.asWhole() <= ceiling;
 }
 } // namespace
 
 bool PlayerProfile::valid(const std::string& key, const StoreValue& v)
 {
     if (v.absent()) return true;
-    if (key == "score" || key == "diamond" || key == "totalTicket") return wholeFrom(v, 0);
+    if (key == "score") return wholeFrom(v, 0, INT64_MAX);
+    if (key == "diamond" || key == "totalTicket") return wholeFrom(v, 0);
     if (key == "levelNumber") return wholeFrom(v, 1);
     if (key == "progressive") {
         return v.isNumber() && std::isfinite(v.asNumber()) && v.asNumber() >= 0.0 && v.asNumber() <= kMaxWhole;

@@ -2,12 +2,13 @@
 // The player profile as the game reads it: the store "myScoresObject" with
 // every value checked on the way out. A value of the wrong kind, not finite,
 // fractional where it must be whole, below its key's floor or beyond what the
-// game can hold (a whole amount past the 64-bit range, a jackpot past 2^53)
-// reads as absent, so each reader falls back to that key's default (a fresh
-// 15,000 credits, level 1, no diamonds, no tickets, the hourly bonus due,
-// sound and notifications on, the jackpot's start value). Whole amounts are
-// kept exact across the 64-bit range. The stored value itself stays until the
-// game writes that key. Keys the game does not know pass through unchecked.
+// game can hold (credits past the 64-bit range; a level, diamonds, tickets or
+// the jackpot past 2^53) reads as absent, so each reader falls back to that
+// key's default (a fresh 15,000 credits, level 1, no diamonds, no tickets, the
+// hourly bonus due, sound and notifications on, the jackpot's start value).
+// Credits are kept exact across the 64-bit range. The stored value itself
+// stays until the game writes that key. Keys the game does not know pass
+// through unchecked.
 //
 // A flush that fails is reported once (a warning on standard error, and the
 // same words to whoever listens through `onSaveFailure`), and again only after

@@ -34,6 +34,10 @@ TEST(PlayerProfileValues, EachKeyAcceptsOnlyWhatTheGameCanHold)
         {"score", StoreValue::number(inf), false},
         {"score", StoreValue::number(1e19), false}, // beyond a 64-bit whole number
         {"score", StoreValue::number(shell::PlayerProfile::kMaxWhole), true},
+        {"score", StoreValue::whole(9'007'199'254'740'993), true}, // past 2^53, held exact
+        {"score", StoreValue::whole(INT64_MAX), true},
+        {"levelNumber", StoreValue::whole(9'007'199'254'740'993), false}, // counts stop at 2^53
+        {"totalTicket", StoreValue::whole(INT64_MAX), false},
         {"score", StoreValue::text("15000"), false},
         {"score", StoreValue::date({0}), false},
         {"levelNumber", StoreValue::number(1), true},
