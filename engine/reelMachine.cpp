@@ -6,6 +6,7 @@
 #include "tournament/fakeTourny.hpp"
 
 #include "shell/number_text.hpp"
+#include "shell/player_profile.hpp"
 
 #include "platform/assets.hpp"
 #include "platform/audio.hpp"
@@ -172,7 +173,7 @@ void reelMachine::meOnStageNow()
 
     // 8-11. Credits from the profile.
     auto& profile = prntMain->playerProfile();
-    prntMain->balanceMoney() = static_cast<int64_t>(std::llround(profile.get("score").asNumber()));
+    prntMain->balanceMoney() = profile.get("score").asWhole();
     if (totalCredits_) setText(*totalCredits_, prntMain->balanceMoney());
     auto diamond = profile.get("diamond");
     if (!diamond.isNumber() || diamond.asNumber() < 1) {
@@ -397,7 +398,7 @@ void reelMachine::showAmount(platform::TextField& field, int64_t amount)
 void reelMachine::saveCredits()
 {
     auto& profile = prntMain->playerProfile();
-    profile.set("score", StoreValue::number(static_cast<double>(prntMain->balanceMoney() + prntMain->creditsInFlight())));
+    profile.set("score", StoreValue::whole(shell::addCredits(prntMain->balanceMoney(), prntMain->creditsInFlight())));
     profile.flush();
 }
 

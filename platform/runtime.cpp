@@ -39,6 +39,8 @@ void Runtime::step()
     }
 
     advanceTimelines();
+
+    for (auto& [name, store] : stores_) store->flushDeferredWhenDue(nowMs());
 }
 
 void Runtime::advanceTimelines()
@@ -181,6 +183,10 @@ void Runtime::dispatchActivation(bool active)
         auto owner = l.owner.lock();
         if (!owner || l.slot->removed) continue;
         l.slot->fn();
+    }
+    // What waits to be written goes now: an app in the background may be ended unasked.
+    if (!active) {
+        for (auto& [name, store] : stores_) store->flushDeferred();
     }
 }
 

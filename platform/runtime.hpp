@@ -9,8 +9,10 @@
 //   4. tweens advance and their completions are delivered in the order the
 //      tweens were started;
 //   5. per-frame listeners run in registration order;
-//   6. playing timelines of clips on the stage advance one frame.
-// Rendering is the backend's business after the step.
+//   6. playing timelines of clips on the stage advance one frame;
+//   7. stores write deferred values that have waited their while.
+// Deferred values are also written when the app goes to the background and
+// when the runtime ends. Rendering is the backend's business after the step.
 #include "platform/event_queue.hpp"
 #include "platform/scene.hpp"
 #include "platform/services.hpp"
@@ -32,6 +34,7 @@ class Calendar;
 class RandomSource;
 class Log;
 class KeyValueStore;
+class FileStore;
 class AssetLibrary;
 class AdMobNetwork;
 class VungleNetwork;
@@ -167,7 +170,7 @@ private:
     std::vector<AppListener<std::function<void()>>> activateListeners_;
     std::vector<AppListener<std::function<void()>>> deactivateListeners_;
     std::vector<std::function<void()>> pollers_;
-    std::map<std::string, std::unique_ptr<KeyValueStore>> stores_;
+    std::map<std::string, std::unique_ptr<FileStore>> stores_;
 };
 
 } // namespace platform

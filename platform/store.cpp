@@ -60,19 +60,19 @@ std::string clip(const std::string& s)
     return s.substr(0, cut) + "...";
 }
 
-Json encodeNumber(double v)
+Json encodeNumber(const StoreValue& n)
 {
+    const double v = n.asNumber();
+    // Whole numbers within the 64-bit range are written as integers (15000,
+    // not 15000.0), exactly; -0.0 keeps its sign as a float.
+    if (n.isWhole() && !(v == 0.0 && std::signbit(v))) {
+        return n.asWhole();
+    }
     if (std::isnan(v)) {
         return kNaN;
     }
     if (std::isinf(v)) {
         return v > 0 ? kPosInf : kNegInf;
-    }
-    // Whole numbers are written as integers (15000, not 15000.0) as long as
-    // the conversion is exact; -0.0 keeps its sign as a float.
-    constexpr double kExactIntLimit = 9007199254740992.0; // 2^53
-    if (v == std::trunc(v) && std::fabs(v) < kExactIntLimit && !(v == 0.0 && std::signbit(v))) {
-        return static_cast<int64_t>(v);
     }
     return v;
 }
@@ -85,7 +85,7 @@ std::string encodeStore(const std::map<std::string, StoreValue>& values)
         switch (value.kind()) {
         case StoreValue::Kind::Number:
             entry["type"] = "number";
-            entry["value"] = encodeNumber(value.asNumber());
+            entry["value"] = encodeNumber(value);
             break;
         case StoreValue::Kind::Text:
             entry["type"] = "text";
@@ -209,6 +209,19 @@ bool decodeEntry(const Json& entry, StoreValue& out, std::string& why)
     }
     const std::string& t = type->get_ref<const std::string&>();
     if (t == "number") {
+        // Whole numbers are read exactly; beyond the 64-bit range they are read
+        // as floating point (which the game's own checks refuse for amounts).
+        if (value->is_number_unsigned()) {
+            const uint64_t u = value->get<uint64_t>();
+            out = u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                      ? StoreValue::whole(static_cast<int64_t>(u))
+                      : StoreValue::number(static_cast<double>(u));
+            return true;
+        }
+        if (value->is_number_integer()) {
+            out = StoreValue::whole(value->get<int64_t>());
+            return true;
+        }
         if (value->is_number()) {
             out = StoreValue::number(value->get<double>());
             return true;
@@ -398,12 +411,67 @@ bool syncDirectory(const fs::path& dir, std::string& why)
 
 } // namespace
 
+namespace {
+constexpr double kTwoPow63 = 9223372036854775808.0;
+} // namespace
+
 StoreValue StoreValue::number(double v)
 {
     StoreValue s;
     s.kind_ = Kind::Number;
     s.number_ = v;
     return s;
+}
+
+StoreValue StoreValue::whole(int64_t v)
+{
+    StoreValue s;
+    s.kind_ = Kind::Number;
+    s.exact_ = true;
+    s.whole_ = v;
+    return s;
+}
+
+bool StoreValue::isWhole() const
+{
+    if (kind_ != Kind::Number) return false;
+    if (exact_) return true;
+    return std::isfinite(number_) && number_ == std::trunc(number_) && number_ >= -kTwoPow63 && number_ < kTwoPow63;
+}
+
+double StoreValue::asNumber() const
+{
+    if (kind_ != Kind::Number) return 0.0;
+    return exact_ ? static_cast<double>(whole_) : number_;
+}
+
+int64_t StoreValue::asWhole() const
+{
+    if (kind_ != Kind::Number) return 0;
+    if (exact_) return whole_;
+    if (std::isnan(number_)) return 0;
+    if (number_ >= kTwoPow63) return std::numeric_limits<int64_t>::max();
+    if (number_ <= -kTwoPow63) return std::numeric_limits<int64_t>::min();
+    return std::llround(number_);
+}
+
+bool operator==(const StoreValue& a, const StoreValue& b)
+{
+    if (a.kind_ != b.kind_) return false;
+    switch (a.kind_) {
+    case StoreValue::Kind::Absent:
+        return true;
+    case StoreValue::Kind::Number:
+        if (a.exact_ && b.exact_) return a.whole_ == b.whole_;
+        if (!a.exact_ && !b.exact_) return a.number_ == b.number_;
+        // One exact, one floating point: equal when the latter is that whole value.
+        return a.exact_ ? b.isWhole() && b.asWhole() == a.whole_ : a.isWhole() && a.asWhole() == b.whole_;
+    case StoreValue::Kind::Text:
+        return a.text_ == b.text_;
+    case StoreValue::Kind::Date:
+        return a.date_ == b.date_;
+    }
+    return false;
 }
 
 StoreValue StoreValue::text(std::string v)
@@ -506,9 +574,34 @@ void FileStore::set(const std::string& key, StoreValue value)
     values_[key] = std::move(value);
 }
 
+void FileStore::setDeferred(const std::string& key, StoreValue value)
+{
+    set(key, std::move(value));
+    deferred_ = true;
+}
+
 void FileStore::remove(const std::string& key)
 {
     values_.erase(key);
+}
+
+bool FileStore::flushDeferred()
+{
+    return !deferred_ || flush();
+}
+
+void FileStore::flushDeferredWhenDue(double nowMs)
+{
+    if (!deferred_) return;
+    if (deferredSinceMs_ < 0) deferredSinceMs_ = nowMs;
+    if (nowMs - deferredSinceMs_ < kDeferredWaitMs) return;
+    // A failed write waits another while before it is tried again.
+    if (!flush()) deferredSinceMs_ = nowMs;
+}
+
+FileStore::~FileStore()
+{
+    flushDeferred();
 }
 
 std::vector<std::string> FileStore::keys() const
@@ -636,6 +729,8 @@ bool FileStore::flush()
         return false;
     }
     ++flushCount_;
+    deferred_ = false;
+    deferredSinceMs_ = -1;
     return true;
 }
 

@@ -32,6 +32,13 @@ Main::Main(platform::Runtime& rt, GameSettings settings)
 {
     setName("Main");
     setLibraryName("Main");
+    // A failed save is shown in the game too, after the handler that saved.
+    playerProfile.onSaveFailure([this] {
+        std::weak_ptr<platform::DisplayObject> self = weak_from_this();
+        rt_.queue().post([this, self] {
+            if (self.lock()) showSaveFailure();
+        });
+    });
     // The display's exact-fit stretch, full screen and touch input belong to the
     // backend; the profile was opened above (opening writes nothing).
 
@@ -51,8 +58,8 @@ Main::Main(platform::Runtime& rt, GameSettings settings)
     }
 
     if (!plainHttpServiceOrigin(settings_.scoreService).empty()) {
-        rt_.log().warning("the score service is reached over plain http (" + settings_.scoreService +
-                          "): scores and the device identity travel unencrypted");
+        rt_.log().warning("the score service is reached over plain http: scores and the device identity "
+                          "travel unencrypted");
     }
 
     gamePlayLoadingTimer = rt_.createTimer(kGamePlayLoadingMs, 1);
@@ -165,7 +172,7 @@ void Main::addLobby()
     // 7. A fresh profile: 15,000 credits, and no rank request in this run.
     if (playerProfile.get("score").absent()) {
         showLeaderBoardPopUp = false;
-        playerProfile.set("score", StoreValue::number(static_cast<double>(kFreshProfileCredits)));
+        playerProfile.set("score", StoreValue::whole(kFreshProfileCredits));
         playerProfile.flush();
     }
 
@@ -189,8 +196,7 @@ void Main::addLobby()
 
     // 10. Credits. The live balance is the profile without the wins a machine
     // that has left is still counting (they reach the lobby when paid).
-    balanceMoney = std::max<int64_t>(
-        0, static_cast<int64_t>(std::llround(playerProfile.get("score").asNumber())) - machineCreditsInFlight);
+    balanceMoney = std::max<int64_t>(0, playerProfile.get("score").asWhole() - machineCreditsInFlight);
     if (auto* credits = page.find<TextField>("totalCredits")) setText(*credits, balanceMoney);
 
     // 11. The unlock table.

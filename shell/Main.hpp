@@ -103,6 +103,8 @@ public:
     void remove2xTimer();
     void showToast() override;
     bool splashCoverUp() const override { return loadingPageScreen != nullptr; }
+    // The failed-save warning's words in a toast (the profile tells when).
+    void showSaveFailure();
     void enterHighMode();
     void closeHigh();
     void enterHighNow();
@@ -199,6 +201,8 @@ public:
     const char* kindName() const override { return "Main"; }
 
 private:
+    // Lays a toast over everything for a while.
+    void presentToast(const std::shared_ptr<platform::Clip>& toast);
     void startDoubleWin();
     void endDoubleWin(machineSurface* machine);
     void startLevelBoost();
@@ -206,7 +210,7 @@ private:
     void creditWithoutMachine(int64_t amount);
     // The remembered machine while it is on the screen, else null.
     machineSurface* liveRewardMachine() const;
-    // The profile's score when it is a finite whole number.
+    // The profile's score when it is a whole number.
     bool profileScore(int64_t& score) const;
     void loadInter();
     void showInter();

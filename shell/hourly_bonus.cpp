@@ -196,9 +196,9 @@ void Main::onEnterFrame()
         // Every credit of the run goes through the live balance, which the
         // profile then mirrors: a machine paying off screen and this count-up
         // never overwrite each other.
-        balanceMoney += step;
+        balanceMoney = addCredits(balanceMoney, step);
         bonusAmountWon -= step;
-        playerProfile.set("score", StoreValue::number(static_cast<double>(balanceMoney + machineCreditsInFlight)));
+        playerProfile.set("score", StoreValue::whole(addCredits(balanceMoney, machineCreditsInFlight)));
         if (lobbyPage) {
             if (auto* credits = lobbyPage->find<platform::TextField>("totalCredits")) setText(*credits, balanceMoney);
         }
@@ -232,9 +232,9 @@ void Main::finishShellCountUp()
         coinOnStage = nullptr;
     }
     if (bonusAmountWon > 0) {
-        balanceMoney += bonusAmountWon;
+        balanceMoney = addCredits(balanceMoney, bonusAmountWon);
         bonusAmountWon = 0;
-        playerProfile.set("score", StoreValue::number(static_cast<double>(balanceMoney + machineCreditsInFlight)));
+        playerProfile.set("score", StoreValue::whole(addCredits(balanceMoney, machineCreditsInFlight)));
         playerProfile.flush();
     }
     rt_.removeEnterFrame(this, "onEnterFrame");

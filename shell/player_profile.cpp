@@ -12,19 +12,22 @@ namespace {
 // The latest date the calendar arithmetic is asked to handle: 9999-12-31.
 constexpr int64_t kLatestDateMs = 253402300799999;
 
-bool wholeFrom(const StoreValue& v, double floor)
+// Counts (level, diamonds, tickets) the game adds to and multiplies stop far
+// below the 64-bit limit, where a double still holds them exactly.
+constexpr int64_t kMaxCount = int64_t{1} << 53;
+
+bool wholeFrom(const StoreValue& v, int64_t floor, int64_t ceiling = kMaxCount)
 {
-    if (!v.isNumber()) return false;
-    const double n = v.asNumber();
-    return std::isfinite(n) && n == std::trunc(n) && n >= floor && n <= PlayerProfile::kMaxWhole;
+    return v.isWhole() && v.asWhole() >= floor && v.asWhole() <= ceiling;
 }
 } // namespace
 
 bool PlayerProfile::valid(const std::string& key, const StoreValue& v)
 {
     if (v.absent()) return true;
-    if (key == "score" || key == "diamond" || key == "totalTicket") return wholeFrom(v, 0.0);
-    if (key == "levelNumber") return wholeFrom(v, 1.0);
+    if (key == "score") return wholeFrom(v, 0, INT64_MAX);
+    if (key == "diamond" || key == "totalTicket") return wholeFrom(v, 0);
+    if (key == "levelNumber") return wholeFrom(v, 1);
     if (key == "progressive") {
         return v.isNumber() && std::isfinite(v.asNumber()) && v.asNumber() >= 0.0 && v.asNumber() <= kMaxWhole;
     }
@@ -44,14 +47,29 @@ StoreValue PlayerProfile::get(const std::string& key) const
 
 bool PlayerProfile::flush()
 {
-    if (store_.flush()) {
+    return reported(store_.flush());
+}
+
+bool PlayerProfile::flushDeferred()
+{
+    return reported(store_.flushDeferred());
+}
+
+bool PlayerProfile::reported(bool saved)
+{
+    if (saved) {
         failureReported_ = false;
         return true;
     }
     if (!failureReported_) {
         failureReported_ = true;
-        log_.warning("cannot save the profile: progress from now on is kept only until the game closes "
-                     "(the saved profile keeps what was saved before)");
+        std::string words;
+        for (const char* line : kSaveFailureLines) {
+            if (!words.empty()) words += ' ';
+            words += line;
+        }
+        log_.warning(words);
+        if (onSaveFailure_) onSaveFailure_();
     }
     return false;
 }

@@ -1,8 +1,8 @@
 // Rewarded videos as the shell sees them: remembering the machine that asked,
 // reading the amount a video hands back (credits or a reward code), the two
 // timed periods a code starts (double wins for 60 s, doubled level progress
-// for 180 s) with what they show on the machine, the no-video toast, and
-// high-roller mode with its tickets.
+// for 180 s) with what they show on the machine, the toasts (no video, a
+// failed save), and high-roller mode with its tickets.
 #include "shell/Main.hpp"
 
 #include "shell/lobby.hpp"
@@ -79,8 +79,8 @@ void Main::onVideoAdFinished(int64_t amount)
 
 void Main::creditWithoutMachine(int64_t amount)
 {
-    balanceMoney += amount;
-    playerProfile.set("score", StoreValue::number(static_cast<double>(balanceMoney + machineCreditsInFlight)));
+    balanceMoney = addCredits(balanceMoney, amount);
+    playerProfile.set("score", StoreValue::whole(addCredits(balanceMoney, machineCreditsInFlight)));
     playerProfile.flush();
     if (lobbyPage && lobbyPage->onStage()) {
         if (auto* credits = lobbyPage->find<platform::TextField>("totalCredits")) setText(*credits, balanceMoney);
@@ -90,7 +90,7 @@ void Main::creditWithoutMachine(int64_t amount)
 void Main::addTicket()
 {
     const int64_t tickets = storedTickets(playerProfile) + 1;
-    playerProfile.set("totalTicket", StoreValue::number(static_cast<double>(tickets)));
+    playerProfile.set("totalTicket", StoreValue::whole(tickets));
     playerProfile.flush();
     if (lobbyPage) {
         if (auto* text = lobbyPage->find<platform::TextField>("totalTicket")) text->setText(std::to_string(tickets));
@@ -195,9 +195,24 @@ void Main::remove2xTimer()
 
 // --- the toast ----------------------------------------------------------------------
 
-void Main::showToast()
+void Main::showToast() { presentToast(rt_.assets().create("noVideoToast")); }
+
+void Main::showSaveFailure()
 {
-    auto toast = rt_.assets().create("noVideoToast");
+    auto toast = rt_.assets().create("saveFailureToast");
+    if (!toast) return;
+    int n = 0;
+    for (const char* line : PlayerProfile::kSaveFailureLines) {
+        if (auto* field = toast->find<platform::TextField>("line" + std::to_string(++n))) {
+            field->setText(line);
+            fitText(*field);
+        }
+    }
+    presentToast(toast);
+}
+
+void Main::presentToast(const std::shared_ptr<platform::Clip>& toast)
+{
     if (!toast) return;
     toast->setPosition(240, 330);
     addChild(toast);
@@ -272,7 +287,7 @@ void Main::enterHighNow()
         setShown(lobbyPage->findChild("highButton"), false);
         if (auto* bg = lobbyPage->find<platform::Clip>("lobbyBg")) bg->gotoAndStop(2);
     }
-    playerProfile.set("totalTicket", StoreValue::number(static_cast<double>(tickets - 2)));
+    playerProfile.set("totalTicket", StoreValue::whole(tickets - 2));
     playerProfile.flush();
     if (lobbyPage) {
         if (auto* text = lobbyPage->find<platform::TextField>("totalTicket")) text->setText(std::to_string(tickets - 2));

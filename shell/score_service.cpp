@@ -110,10 +110,8 @@ std::optional<std::string> rankText(const std::string& body)
 bool Main::profileScore(int64_t& score) const
 {
     auto v = playerProfile.get("score");
-    if (!v.isNumber()) return false;
-    double d = v.asNumber();
-    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 9.0e15) return false;
-    score = static_cast<int64_t>(d);
+    if (!v.isWhole()) return false;
+    score = v.asWhole();
     return true;
 }
 

@@ -87,6 +87,7 @@ void game5::meNotOnStageNow()
 {
     progressiveTimer_->stop();
     progressiveTimer_->reset();
+    if (prntMain) ProgressiveJackpot(prntMain->playerProfile()).leave();
     reelMachine::meNotOnStageNow();
 }
 

@@ -33,8 +33,12 @@ int64_t ProgressiveJackpot::hundredths() const
 
 void ProgressiveJackpot::tick()
 {
-    store(hundredths() + 1);
-    profile_.flush();
+    store(hundredths() + 1, Write::Deferred);
+}
+
+void ProgressiveJackpot::leave()
+{
+    profile_.flushDeferred();
 }
 
 int64_t ProgressiveJackpot::pay()
@@ -55,9 +59,14 @@ std::string ProgressiveJackpot::plainText(int64_t h)
     return s;
 }
 
-void ProgressiveJackpot::store(int64_t h)
+void ProgressiveJackpot::store(int64_t h, Write write)
 {
-    profile_.set(kKey, platform::StoreValue::number(static_cast<double>(h) / 100.0));
+    auto value = platform::StoreValue::number(static_cast<double>(h) / 100.0);
+    if (write == Write::Deferred) {
+        profile_.setDeferred(kKey, std::move(value));
+    } else {
+        profile_.set(kKey, std::move(value));
+    }
 }
 
 } // namespace classic

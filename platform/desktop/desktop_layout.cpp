@@ -36,19 +36,33 @@ int scaledLength(double designLength, double scale)
     return std::max(1, static_cast<int>(std::lround(designLength * scale)));
 }
 
-std::optional<Point> windowToDesign(double x, double y, int windowWidth, int windowHeight)
+PixelRect viewPixels(int drawableWidth, int drawableHeight)
 {
-    const ViewPlacement v = placeView(windowWidth, windowHeight);
-    if (v.scale <= 0.0) return std::nullopt;
-    const Point p{(x - v.x) / v.scale, (y - v.y) / v.scale};
+    const ViewPlacement v = placeView(drawableWidth, drawableHeight);
+    return PixelRect{static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
+                     static_cast<int>(std::lround(v.width())), static_cast<int>(std::lround(v.height()))};
+}
+
+std::optional<Point> windowToDesign(double x, double y, const WindowSize& window)
+{
+    if (window.w <= 0 || window.h <= 0) return std::nullopt;
+    const PixelRect view = viewPixels(window.pixelW, window.pixelH);
+    if (view.w <= 0 || view.h <= 0) return std::nullopt;
+    const double px = x * window.pixelW / window.w;
+    const double py = y * window.pixelH / window.h;
+    const Point p{(px - view.x) * kViewW / view.w, (py - view.y) * kViewH / view.h};
     if (p.x < 0.0 || p.y < 0.0 || p.x >= kDesignW || p.y >= kDesignH) return std::nullopt;
     return p;
 }
 
-Rect designToWindow(Rect r, int windowWidth, int windowHeight)
+Rect designToWindow(Rect r, const WindowSize& window)
 {
-    const ViewPlacement v = placeView(windowWidth, windowHeight);
-    return Rect{v.x + r.x * v.scale, v.y + r.y * v.scale, r.w * v.scale, r.h * v.scale};
+    const PixelRect view = viewPixels(window.pixelW, window.pixelH);
+    if (window.pixelW <= 0 || window.pixelH <= 0) return {};
+    const double sx = static_cast<double>(view.w) / kViewW * window.w / window.pixelW;
+    const double sy = static_cast<double>(view.h) / kViewH * window.h / window.pixelH;
+    return Rect{(view.x + r.x * view.w / kViewW) * window.w / window.pixelW,
+                (view.y + r.y * view.h / kViewH) * window.h / window.pixelH, r.w * sx, r.h * sy};
 }
 
 std::optional<std::string> displayProblem(const char* chosenDriver, const char* requestedDriver,
@@ -83,15 +97,24 @@ std::filesystem::path resolveDataDir(const std::filesystem::path& given)
     return defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
-std::string urlForLog(const std::string& url)
+std::string urlForLog(const std::string& url, const std::vector<std::string>& hidden)
 {
     std::string out = url.substr(0, url.find_first_of("?#"));
-    auto scheme = out.find("://");
-    size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
-    size_t hostEnd = out.find('/', authority);
-    auto at = out.rfind('@', hostEnd == std::string::npos ? out.size() : hostEnd);
-    if (at != std::string::npos && at >= authority) out.erase(authority, at + 1 - authority);
-    return out;
+    const auto scheme = out.find("://");
+    if (scheme != std::string::npos) {
+        const auto path = out.find('/', scheme + 3);
+        out = path == std::string::npos ? std::string() : out.substr(path);
+    } else if (const auto colon = out.find(':'); colon != std::string::npos && colon < out.find('/')) {
+        out.erase(0, colon + 1); // "mailto:..." and the like
+    }
+    for (const auto& h : hidden) {
+        if (h.empty()) continue;
+        for (auto at = out.find(h); at != std::string::npos; at = out.find(h, at)) {
+            out.replace(at, h.size(), "(hidden)");
+            at += 8;
+        }
+    }
+    return out.empty() ? "/" : out;
 }
 
 } // namespace platform::desktop

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::desktop {
 
@@ -46,12 +47,28 @@ double canvasScale(int drawableWidth, int drawableHeight);
 // Window pixels of a design length at `scale` (at least one pixel).
 int scaledLength(double designLength, double scale);
 
-// The design point under a window point; none in the bars beside the view or
-// in the banner strip (nothing of the game lies there).
-std::optional<Point> windowToDesign(double x, double y, int windowWidth, int windowHeight);
+// A window's size as pointer events measure it (`w`, `h`) and in the pixels
+// it is drawn in (`pixelW`, `pixelH`: more on a high-density display).
+struct WindowSize {
+    int w = 0, h = 0;
+    int pixelW = 0, pixelH = 0;
+};
 
-// A design rectangle in window pixels (for the web view laid over the game).
-Rect designToWindow(Rect r, int windowWidth, int windowHeight);
+// The whole pixels the view is drawn into: its placement in a drawable of
+// this size, rounded.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+PixelRect viewPixels(int drawableWidth, int drawableHeight);
+
+// The design point under a window point, through the very pixels the view is
+// drawn into; none in the bars beside the view or in the banner strip
+// (nothing of the game lies there).
+std::optional<Point> windowToDesign(double x, double y, const WindowSize& window);
+
+// A design rectangle in window units (for the web view laid over the game),
+// the inverse of windowToDesign.
+Rect designToWindow(Rect r, const WindowSize& window);
 
 // Why the game cannot show its window, or none: SDL could not start video
 // (`chosenDriver` null: `sdlError` says why), or it fell back to a driver that
@@ -66,8 +83,10 @@ std::filesystem::path defaultDataDir(const char* xdgDataHome, const char* home);
 // `given`, or the default data folder of this environment when it is empty.
 std::filesystem::path resolveDataDir(const std::filesystem::path& given);
 
-// The address without user info, query or fragment: what a debug line may
-// show of it (tokens travel in those parts).
-std::string urlForLog(const std::string& url);
+// What a debug line may show of an address: its path alone, without scheme,
+// host, user info, query or fragment (the host is a build setting, tokens
+// travel in the rest), and with each of `hidden` (the device identity) written
+// as "(hidden)" wherever it occurs.
+std::string urlForLog(const std::string& url, const std::vector<std::string>& hidden = {});
 
 } // namespace platform::desktop

@@ -102,7 +102,7 @@ bool SdlDialog::showPending(SDL_Window* parent, EventQueue& queue, Log& log)
 
 void SdlUrlOpener::openUrl(const std::string& url, const std::string& target)
 {
-    log_.debug("open url: " + desktop::urlForLog(url) + (target.empty() ? "" : " (" + target + ")"));
+    log_.debug("open url: " + desktop::urlForLog(url, hidden_) + (target.empty() ? "" : " (" + target + ")"));
 #if SDL_VERSION_ATLEAST(2, 0, 14)
     if (SDL_OpenURL(url.c_str()) != 0) log_.debug(std::string("open url: failed: ") + SDL_GetError());
 #else
@@ -153,6 +153,7 @@ DesktopPlatform::DesktopPlatform(Options options, const AssetLibrary& assets, st
       fonts_(std::move(fonts)),
       renderer_(std::make_unique<Renderer>(fonts_))
 {
+    urls_.hideInLog(admob_.testDeviceId()); // the score service's pages carry it
     webView_.setPlainHttpOrigin(options_.plainHttpOrigin);
     audio_ = std::make_unique<SdlAudio>(sounds_, log_);
     const bool filled = adsFilledFrom(options_.adsFilled);
@@ -183,12 +184,26 @@ void DesktopPlatform::openWindow()
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
     const double scale = options_.scale.value_or(desktop::defaultWindowScale(usable.w, usable.h));
-    const int w = desktop::scaledLength(desktop::kViewW, scale);
-    const int h = desktop::scaledLength(desktop::kViewH, scale);
+    int w = desktop::scaledLength(desktop::kViewW, scale);
+    int h = desktop::scaledLength(desktop::kViewH, scale);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Rect display{};
+    if (options_.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Made as large as the display where it will lie: without a window
+        // manager to make it full screen, SDL counts it as the display's size
+        // anyway, and the window must be that size for the picture and the
+        // taps to be where SDL thinks.
+        if (SDL_GetDisplayBounds(0, &display) == 0 && display.w > 0 && display.h > 0) {
+            x = display.x;
+            y = display.y;
+            w = display.w;
+            h = display.h;
+        }
+    }
+    window_ = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, flags);
     if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, desktop::scaledLength(desktop::kViewW, desktop::kScaleStep),
                              desktop::scaledLength(desktop::kViewH, desktop::kScaleStep));
@@ -199,6 +214,7 @@ void DesktopPlatform::openWindow()
 
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdlRenderer_, &info);
+    keepsPixels_ = info.name && std::string(info.name) == "software";
     log_.debug("desktop: window " + std::to_string(w) + "x" + std::to_string(h) + " (scale " + fmt(scale) + ")" +
                (options_.fullscreen ? " full screen" : "") + ", renderer " + (info.name ? info.name : "?") +
                ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ", no vsync"));
@@ -249,11 +265,11 @@ void DesktopPlatform::attach(Runtime& runtime)
 std::optional<Rect> DesktopPlatform::designToScreen(Rect r) const
 {
     if (!window_) return std::nullopt;
-    int wx = 0, wy = 0, ww = 0, wh = 0;
+    int wx = 0, wy = 0;
     SDL_GetWindowPosition(window_, &wx, &wy);
-    SDL_GetWindowSize(window_, &ww, &wh);
-    if (ww <= 0 || wh <= 0) return std::nullopt;
-    const Rect in = desktop::designToWindow(r, ww, wh);
+    const auto size = windowSize();
+    if (size.w <= 0 || size.h <= 0) return std::nullopt;
+    const Rect in = desktop::designToWindow(r, size);
     return Rect{wx + in.x, wy + in.y, in.w, in.h};
 }
 
@@ -322,9 +338,8 @@ bool DesktopPlatform::pumpEvents(Runtime& runtime)
             }
             break;
         case SDL_FINGERDOWN: {
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(window_, &ww, &wh);
-            tapAt(runtime, e.tfinger.x * ww, e.tfinger.y * wh);
+            const auto size = windowSize();
+            tapAt(runtime, e.tfinger.x * size.w, e.tfinger.y * size.h);
             break;
         }
         case SDL_KEYDOWN: {
@@ -358,14 +373,23 @@ bool DesktopPlatform::pumpEvents(Runtime& runtime)
     return true;
 }
 
+desktop::WindowSize DesktopPlatform::windowSize() const
+{
+    desktop::WindowSize size;
+    SDL_GetWindowSize(window_, &size.w, &size.h);
+    // The pixels the picture was last drawn for, so a tap goes through its letterbox.
+    size.pixelW = drawableW_ > 0 ? drawableW_ : size.w;
+    size.pixelH = drawableH_ > 0 ? drawableH_ : size.h;
+    return size;
+}
+
 void DesktopPlatform::tapAt(Runtime& runtime, double windowX, double windowY)
 {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    const auto p = desktop::windowToDesign(windowX, windowY, ww, wh);
+    const auto size = windowSize();
+    const auto p = desktop::windowToDesign(windowX, windowY, size);
 #ifndef NDEBUG
-    log_.debug("tap: window " + fmt(windowX) + "," + fmt(windowY) + " of " + std::to_string(ww) + "x" +
-               std::to_string(wh) + " -> " + (p ? "design " + fmt(p->x) + "," + fmt(p->y) : std::string("outside the stage")));
+    log_.debug("tap: window " + fmt(windowX) + "," + fmt(windowY) + " of " + std::to_string(size.w) + "x" +
+               std::to_string(size.h) + " -> " + (p ? "design " + fmt(p->x) + "," + fmt(p->y) : std::string("outside the stage")));
 #endif
     // The bars and the banner strip hold nothing of the game.
     if (p) runtime.postTap(*p);
@@ -403,33 +427,51 @@ void DesktopPlatform::present(const Stage& stage)
     ensureCanvas();
     // Only what changed is drawn; a frame in which nothing changed costs no
     // drawing, no upload and no present, unless the window asks to be shown again.
-    bool changed = renderer_->render(stage, canvas_->surface(), canvasScale_, canvasScale_);
+    const bool changed = renderer_->render(stage, canvas_->surface(), canvasScale_, canvasScale_);
     if (!changed && !exposed_) return;
-    if (changed) {
-        // cairo's ARGB32 is SDL's ARGB8888 on every byte order (one native 32-bit
-        // word); data() flushes cairo's pending drawing. Only the drawn rows go up.
-        int y0 = canvas_->height(), y1 = 0;
-        for (const auto& b : renderer_->lastDrawn()) {
-            y0 = std::min(y0, b.y0);
-            y1 = std::max(y1, b.y1);
+    const auto drawn = changed ? upload(renderer_->lastDrawn()) : std::vector<SDL_Rect>{};
+    const auto view = desktop::viewPixels(drawableW_, drawableH_);
+    const SDL_Rect dst{view.x, view.y, view.w, view.h};
+    if (keepsPixels_ && !exposed_ && view.w == canvas_->width() && view.h == canvas_->height()) {
+        // SDL's own software renderer draws into the window's surface, which
+        // keeps its pixels from one present to the next: unscaled, only the
+        // drawn areas are copied again.
+        for (const auto& area : drawn) {
+            const SDL_Rect to{view.x + area.x, view.y + area.y, area.w, area.h};
+            SDL_RenderCopy(sdlRenderer_, texture_, &area, &to);
         }
-        y0 = std::clamp(y0, 0, canvas_->height());
-        y1 = std::clamp(y1, y0, canvas_->height());
-        if (y1 > y0) {
-            SDL_Rect rows{0, y0, canvas_->width(), y1 - y0};
-            SDL_UpdateTexture(texture_, &rows, canvas_->data() + size_t(y0) * size_t(canvas_->stride()),
-                              canvas_->stride());
+    } else {
+        // The view keeps its proportions; the bars beside it stay black. A view
+        // that fills the drawable leaves nothing to clear.
+        if (view.x > 0 || view.y > 0 || view.w < drawableW_ || view.h < drawableH_ || exposed_) {
+            SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+            SDL_RenderClear(sdlRenderer_);
         }
+        SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &dst);
     }
     exposed_ = false;
-    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-    SDL_RenderClear(sdlRenderer_);
-    // The view keeps its proportions; the bars beside it stay black.
-    const auto place = desktop::placeView(drawableW_, drawableH_);
-    const SDL_Rect dst{static_cast<int>(std::lround(place.x)), static_cast<int>(std::lround(place.y)),
-                       static_cast<int>(std::lround(place.width())), static_cast<int>(std::lround(place.height()))};
-    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(sdlRenderer_);
+    if (!firstShown_) {
+        firstShown_ = true;
+        log_.debug("desktop: first frame shown");
+    }
+}
+
+std::vector<SDL_Rect> DesktopPlatform::upload(const std::vector<PixelBox>& drawn)
+{
+    // cairo's ARGB32 is SDL's ARGB8888 on every byte order (one native 32-bit
+    // word); data() flushes cairo's pending drawing. Only the drawn areas go up.
+    const unsigned char* pixels = canvas_->data();
+    const PixelBox whole{0, 0, canvas_->width(), canvas_->height()};
+    std::vector<SDL_Rect> areas;
+    for (const auto& box : drawn) {
+        const PixelBox b = box.clipped(whole);
+        if (b.empty()) continue;
+        areas.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+        SDL_UpdateTexture(texture_, &areas.back(),
+                          pixels + size_t(b.y0) * size_t(canvas_->stride()) + size_t(b.x0) * 4, canvas_->stride());
+    }
+    return areas;
 }
 
 void DesktopPlatform::announce(const LocalNotification& n)

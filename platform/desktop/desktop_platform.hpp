@@ -4,6 +4,7 @@
 // input, the desktop services, and the main loop at 60 logical frames per
 // second.
 #include "platform/audio/sound_library.hpp"
+#include "platform/desktop/desktop_layout.hpp"
 #include "platform/clock.hpp"
 #include "platform/desktop/desktop_web_view.hpp"
 #include "platform/log.hpp"
@@ -22,8 +23,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -34,6 +37,7 @@ class AssetLibrary;
 class Canvas;
 class FontEngine;
 class Renderer;
+struct PixelBox;
 class SdlAudio;
 
 // The computer as the game's "phone": a configurable architecture text,
@@ -72,14 +76,17 @@ private:
 };
 
 // Opens addresses in the system browser (SDL_OpenURL). The debug line shows
-// the address without credentials, query or fragment.
+// the page alone (desktop::urlForLog), with the texts given to `hideInLog`
+// left out.
 class SdlUrlOpener final : public UrlOpener {
 public:
     explicit SdlUrlOpener(Log& log) : log_(log) {}
     void openUrl(const std::string& url, const std::string& target) override;
+    void hideInLog(std::string text) { hidden_.push_back(std::move(text)); }
 
 private:
     Log& log_;
+    std::vector<std::string> hidden_;
 };
 
 // Owns the desktop services and the window, and runs the main loop.
@@ -139,8 +146,15 @@ private:
     // Returns false when the loop should end (window closed).
     bool pumpEvents(Runtime& runtime);
     void tapAt(Runtime& runtime, double windowX, double windowY);
+    // The window's size now, with the pixels the picture was last drawn for.
+    desktop::WindowSize windowSize() const;
     // Draws what changed and shows it; a frame without changes shows nothing new.
     void present(const Stage& stage);
+    // Sends the drawn areas of the canvas to the screen texture; returns them
+    // (within the canvas).
+    std::vector<SDL_Rect> upload(const std::vector<PixelBox>& drawn);
+    bool firstShown_ = false;
+    bool keepsPixels_ = false; // the SDL renderer keeps the window's pixels between presents
     bool exposed_ = true; // the window needs its pixels shown again
     void ensureCanvas();
     void announce(const LocalNotification& n);

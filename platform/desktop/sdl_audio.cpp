@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -142,26 +143,25 @@ std::string SdlAudio::openDevice()
         }
         // No format changes allowed: SDL converts, so the chunks can stay in our format.
         if (Mix_OpenAudioDevice(Pcm::kSampleRate, AUDIO_S16SYS, Pcm::kChannels, kChunkFrames, nullptr, 0) != 0) {
-            std::string why = std::string("cannot open the sound device (") + Mix_GetError() + ")";
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return why;
+            // The subsystem stays up until the end: shutting it down now waits
+            // for SDL's device watcher (a tenth of a second) on the way to the
+            // first frame.
+            audioHeld_ = true;
+            return std::string("cannot open the sound device (") + Mix_GetError() + ")";
         }
     }
     auto mixer = std::make_shared<Mixer>();
     const int channels = Mix_AllocateChannels(kFirstChannels);
     mixer->generations.assign(static_cast<std::size_t>(channels), 0);
     mixer->current.resize(static_cast<std::size_t>(channels));
-    for (const auto& name : library_.names()) {
-        const Pcm& pcm = library_.pcm(name);
-        // The library keeps the samples; the chunk only points at them.
-        auto* bytes = reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm.samples.data()));
-        Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(pcm.samples.size() * sizeof(int16_t)));
-        if (!chunk) {
-            log_.debug("audio: cannot prepare \"" + name + "\" (" + Mix_GetError() + "); it plays silently");
-            continue;
-        }
-        mixer->chunks.emplace(name, chunk);
-    }
+    // The samples are made on a thread of their own, from the recipes alone
+    // (the library is only read meanwhile): the first frame does not wait.
+    making_ = std::thread([this] {
+        const auto names = library_.names();
+        made_.reserve(names.size());
+        for (const auto& name : names) made_.emplace_back(name, library_.recipe(name)->render());
+        samplesMade_ = true;
+    });
     {
         std::lock_guard<std::mutex> lock(sink().mutex);
         sink().active = mixer.get();
@@ -172,8 +172,32 @@ std::string SdlAudio::openDevice()
     return {};
 }
 
+void SdlAudio::takeSamples(bool wait)
+{
+    if (!making_.joinable() || (!wait && !samplesMade_)) {
+        return;
+    }
+    making_.join();
+    for (const auto& [name, pcm] : made_) {
+        // `made_` keeps the samples; the chunk only points at them.
+        auto* bytes = reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm.samples.data()));
+        Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(pcm.samples.size() * sizeof(int16_t)));
+        if (!chunk) {
+            log_.debug("audio: cannot prepare \"" + name + "\" (" + Mix_GetError() + "); it plays silently");
+            continue;
+        }
+        mixer_->chunks.emplace(name, chunk);
+    }
+}
+
 SdlAudio::~SdlAudio()
 {
+    if (making_.joinable()) {
+        making_.join();
+    }
+    if (audioHeld_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     if (!mixer_) {
         return;
     }
@@ -222,6 +246,7 @@ std::shared_ptr<SoundChannel> SdlAudio::play(const std::string& name)
         log_.debug("audio: no sound named \"" + name + "\"");
         return nullptr;
     }
+    takeSamples(true);
     auto chunk = mixer_->chunks.find(name);
     if (chunk == mixer_->chunks.end()) {
         return timing_.play(name);
@@ -267,6 +292,7 @@ void SdlAudio::setGlobalVolume(double volume)
 void SdlAudio::poll(double nowMs, EventQueue& queue)
 {
     if (mixer_) {
+        takeSamples(false);
         std::vector<std::pair<int, uint64_t>> done;
         {
             std::lock_guard<std::mutex> lock(sink().mutex);

@@ -1,14 +1,20 @@
 #pragma once
 // Sound on the desktop through SDL_mixer: every recipe becomes a mixer chunk
-// once, at start-up, and every play takes a mixer channel of its own (plays of
-// one sound may overlap). Completions are noticed on the audio thread but
+// once, made on a thread of its own at start-up (a play that comes before
+// they are all made waits for them), and every play takes a mixer channel of
+// its own (plays of one sound may overlap). Completions are noticed on the audio thread but
 // delivered by `poll` through the event queue. Without a usable sound device
 // (no sound card, CI) the audio keeps the same timing without any sound.
 #include "platform/audio.hpp"
+#include "platform/audio/synth.hpp"
 #include "platform/headless/headless_audio.hpp"
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -43,6 +49,9 @@ private:
     // Empty on success, else why the device could not be used.
     std::string openDevice();
     int freeChannel();
+    // Turns the samples made into mixer chunks once they are all made (or
+    // waits for them with `wait`).
+    void takeSamples(bool wait);
 
     const SoundLibrary& library_;
     Log& log_;
@@ -50,6 +59,10 @@ private:
     // a device, and the odd play that finds no channel.
     HeadlessAudio timing_;
     std::shared_ptr<sdl_detail::Mixer> mixer_;
+    bool audioHeld_ = false; // SDL audio is up without a device (shut down at the end)
+    std::thread making_;     // makes `made_`, then sets `samplesMade_`
+    std::vector<std::pair<std::string, Pcm>> made_;
+    std::atomic<bool> samplesMade_{false};
 };
 
 } // namespace platform

@@ -47,7 +47,7 @@ TEST(ProgressiveJackpot, HundredTicksAddExactlyOne)
     ProgressiveJackpot jackpot(profile);
     for (int i = 0; i < 100; ++i) jackpot.tick();
     EXPECT_EQ(profile.get("progressive").asNumber(), 10'000'001.0);
-    EXPECT_EQ(profile.flushes, 100);
+    EXPECT_EQ(profile.flushes, 0); // a tick's write waits for the store's owner
     for (int i = 0; i < 7 * 100; ++i) jackpot.tick();
     EXPECT_EQ(jackpot.hundredths(), 1'000'000'000 + 800);
 }

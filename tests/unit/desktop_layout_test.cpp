@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace platform::desktop;
 
 namespace {
@@ -102,7 +104,7 @@ TEST(DesktopLayout, WindowPointsMapIntoTheStageOnly)
         {240, 400, 480, 845, true, 240, 400},
         {500, 400, 1000, 845, true, 240, 400},    // pillarbox: 260 px bar on the left
         {100, 400, 1000, 845, false, 0, 0},       // in the bar
-        {240, 577.5, 480, 1200, true, 240, 400},  // letterbox: 177.5 px bar on top
+        {240, 578, 480, 1200, true, 240, 400},    // letterbox: 177.5 px bar on top, drawn from pixel 178
         {240, 100, 480, 1200, false, 0, 0},       // in the bar
         {240, 820, 480, 845, false, 0, 0},        // in the banner strip
         {480, 800, 960, 1690, true, 240, 400},    // scale 2
@@ -111,18 +113,64 @@ TEST(DesktopLayout, WindowPointsMapIntoTheStageOnly)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " in " + std::to_string(c.w) + "x" +
                      std::to_string(c.h));
-        auto p = windowToDesign(c.x, c.y, c.w, c.h);
+        auto p = windowToDesign(c.x, c.y, {c.w, c.h, c.w, c.h});
         ASSERT_EQ(p.has_value(), c.inside);
         if (!p) continue;
         EXPECT_NEAR(p->x, c.dx, 1e-9);
         EXPECT_NEAR(p->y, c.dy, 1e-9);
     }
     // And back: the web view's rectangle over a pillarboxed stage.
-    auto r = designToWindow({40, 70, 400, 640}, 1000, 845);
+    auto r = designToWindow({40, 70, 400, 640}, {1000, 845, 1000, 845});
     EXPECT_NEAR(r.x, 300, 1e-9);
     EXPECT_NEAR(r.y, 70, 1e-9);
     EXPECT_NEAR(r.w, 400, 1e-9);
     EXPECT_NEAR(r.h, 640, 1e-9);
+}
+
+// In every window state a tap lands on what is drawn under it: the pointer's
+// units are turned into the drawable's pixels and go through the same rounded
+// letterbox as the picture.
+TEST(DesktopLayout, TapsGoThroughTheLetterboxOfThePicture)
+{
+    const WindowSize states[] = {
+        {480, 845, 480, 845},     // the window at scale 1
+        {360, 634, 360, 634},     // the default window on a small display
+        {1280, 1024, 1280, 1024}, // full screen: pillarbox
+        {1920, 1080, 1920, 1080}, // full screen, wide
+        {481, 1203, 481, 1203},   // resized tall and odd: letterbox, rounding
+        {1000, 700, 2000, 1400},  // a high-density display: two pixels a unit
+        {1001, 703, 1502, 1055},  // and a fractional one
+    };
+    for (const auto& w : states) {
+        SCOPED_TRACE(std::to_string(w.w) + "x" + std::to_string(w.h) + " (" + std::to_string(w.pixelW) + "x" +
+                     std::to_string(w.pixelH) + " pixels)");
+        const PixelRect view = viewPixels(w.pixelW, w.pixelH);
+        const double unitsPerPixelX = kViewW / view.w, unitsPerPixelY = kViewH / view.h;
+        for (double dx : {5.0, 120.0, 240.0, 475.0}) {
+            for (double dy : {5.0, 400.0, 795.0}) {
+                // The pixel the picture shows this design point in, and the window point on it.
+                const double px = view.x + dx * view.w / kViewW, py = view.y + dy * view.h / kViewH;
+                const auto p = windowToDesign(px * w.w / w.pixelW, py * w.h / w.pixelH, w);
+                ASSERT_TRUE(p) << dx << "," << dy;
+                EXPECT_NEAR(p->x, dx, unitsPerPixelX * 1e-6);
+                EXPECT_NEAR(p->y, dy, unitsPerPixelY * 1e-6);
+            }
+        }
+        // The banner strip and the bars take no taps.
+        const double stripY = view.y + 820.0 * view.h / kViewH;
+        EXPECT_FALSE(windowToDesign((view.x + view.w / 2.0) * w.w / w.pixelW, stripY * w.h / w.pixelH, w));
+        if (view.x > 1) {
+            EXPECT_FALSE(windowToDesign(0.5, w.h / 2.0, w));
+        }
+        // The web view's rectangle lies over the same pixels.
+        const auto r = designToWindow({40, 70, 400, 640}, w);
+        for (const auto& [x, y, ex, ey] : {std::tuple{r.x, r.y, 40.0, 70.0}, std::tuple{r.x + r.w, r.y + r.h, 440.0, 710.0}}) {
+            const auto corner = windowToDesign(x, y, w);
+            ASSERT_TRUE(corner);
+            EXPECT_NEAR(corner->x, ex, 1e-6);
+            EXPECT_NEAR(corner->y, ey, 1e-6);
+        }
+    }
 }
 
 // No display: a plain message instead of a window nobody sees.
@@ -149,22 +197,27 @@ TEST(DesktopLayout, DataDirFollowsXdgThenHome)
     EXPECT_EQ(defaultDataDir(nullptr, nullptr), std::filesystem::path("quenmara-data"));
 }
 
-TEST(DesktopLayout, UrlForLogDropsCredentialsQueryAndFragment)
+// A debug line names the page, never where it lives or who asks for it.
+TEST(DesktopLayout, UrlForLogShowsThePathWithoutHostTokensOrIdentity)
 {
     struct Case {
         const char* url;
         const char* shown;
     };
     const Case cases[] = {
-        {"https://example.com/app", "https://example.com/app"},
-        {"https://example.com/p?token=abc&u=1", "https://example.com/p"},
-        {"https://example.com/p#access_token=x", "https://example.com/p"},
-        {"https://user:pw@example.com/p", "https://example.com/p"},
-        {"https://user:pw@example.com", "https://example.com"},
-        {"https://example.com/a@b", "https://example.com/a@b"}, // '@' in the path stays
-        {"market://details?id=com.x", "market://details"},
+        {"https://example.com/app", "/app"},
+        {"https://example.com/p?token=abc&u=1", "/p"},
+        {"https://example.com/p#access_token=x", "/p"},
+        {"https://user:pw@example.com/p", "/p"},
+        {"https://user:pw@example.com", "/"},
+        {"https://example.com:8443/a@b", "/a@b"}, // '@' in the path stays
+        {"market://details?id=com.x", "/"},
+        {"mailto:someone@example.com", "someone@example.com"},
+        {"https://scores.example/get/vorlix/webviewleaderboard/alltime/15000/5EED5EED",
+         "/get/vorlix/webviewleaderboard/alltime/15000/(hidden)"},
+        {"https://scores.example/x/5EED5EED/y/5EED5EED", "/x/(hidden)/y/(hidden)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(urlForLog(c.url), c.shown) << c.url;
+    for (const auto& c : cases) EXPECT_EQ(urlForLog(c.url, {"5EED5EED", ""}), c.shown) << c.url;
 }
 
 } // namespace

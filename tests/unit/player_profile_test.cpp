@@ -4,6 +4,7 @@
 #include "reward_fixture.hpp"
 
 #include "machines/catalogue.hpp"
+#include "machines/classic/progressive_jackpot.hpp"
 #include "shell/player_profile.hpp"
 
 #include <cmath>
@@ -33,6 +34,10 @@ TEST(PlayerProfileValues, EachKeyAcceptsOnlyWhatTheGameCanHold)
         {"score", StoreValue::number(inf), false},
         {"score", StoreValue::number(1e19), false}, // beyond a 64-bit whole number
         {"score", StoreValue::number(shell::PlayerProfile::kMaxWhole), true},
+        {"score", StoreValue::whole(9'007'199'254'740'993), true}, // past 2^53, held exact
+        {"score", StoreValue::whole(INT64_MAX), true},
+        {"levelNumber", StoreValue::whole(9'007'199'254'740'993), false}, // counts stop at 2^53
+        {"totalTicket", StoreValue::whole(INT64_MAX), false},
         {"score", StoreValue::text("15000"), false},
         {"score", StoreValue::date({0}), false},
         {"levelNumber", StoreValue::number(1), true},
@@ -165,6 +170,25 @@ TEST_F(PlayerProfileTest, AFailedSaveIsReportedOnceAndLosesNothingSaved)
     int warnings = 0;
     for (const auto& l : hp->log().lines()) warnings += l.starts_with("warning: cannot save the profile") ? 1 : 0;
     EXPECT_EQ(warnings, 1);
+    // The player sees the same words once, in a toast that goes after a while.
+    frames(1);
+    std::vector<std::shared_ptr<platform::DisplayObject>> toasts;
+    for (auto& c : game->children()) {
+        if (c->libraryName() == "saveFailureToast") toasts.push_back(c);
+    }
+    ASSERT_EQ(toasts.size(), 1u);
+    std::string words;
+    for (const char* line : {"line1", "line2", "line3"}) {
+        auto* field = static_cast<platform::Container&>(*toasts[0]).find<platform::TextField>(line);
+        ASSERT_NE(field, nullptr);
+        EXPECT_LE(field->textWidth(), field->boxWidth() - 4) << field->text();
+        EXPECT_GE(field->format().size, 12.0) << field->text(); // readable, not shrunk to nothing
+        words += (words.empty() ? "" : " ") + field->text();
+    }
+    EXPECT_TRUE(logged("warning: " + words));
+    EXPECT_TRUE(toasts[0]->onStage());
+    frames(3 * 60);
+    EXPECT_FALSE(toasts[0]->onStage());
     // Back again: the next save works and holds the latest credits.
     std::filesystem::remove(options.dataDir);
     std::filesystem::rename(aside, options.dataDir);
@@ -177,6 +201,139 @@ TEST_F(PlayerProfileTest, AFailedSaveIsReportedOnceAndLosesNothingSaved)
     platform::Log quiet;
     quiet.setEcho(false);
     EXPECT_EQ(platform::FileStore(options.dataDir, "myScoresObject", quiet).get("score"), StoreValue::number(9000));
+}
+
+} // namespace
+
+namespace {
+
+using platform::FileStore;
+
+constexpr int kFramesPerSecond = 60;
+
+// The real game5, opened from a profile that has it unlocked.
+class Game5ProfileTest : public PlayerProfileTest {
+protected:
+    void openGame5()
+    {
+        seed("score", StoreValue::whole(100000));
+        seed("levelNumber", StoreValue::whole(80));
+        startGame();
+        frames(kSplashFrames);
+        game->openMachine("game5");
+    }
+    FileStore& store() { return dynamic_cast<FileStore&>(hp->runtime().store("myScoresObject")); }
+    StoreValue onDisk(const std::string& key) const
+    {
+        platform::Log quiet;
+        quiet.setEcho(false);
+        return FileStore(options.dataDir, "myScoresObject", quiet).get(key);
+    }
+};
+
+// The jackpot's ticks (every 70 ms) are not each a write: storage lags the
+// screen by a second at most.
+TEST_F(Game5ProfileTest, AMinuteOnScreenWritesTheProfileAtMostOnceASecond)
+{
+    openGame5();
+    const int before = store().flushCount();
+    for (int second = 1; second <= 60; ++second) {
+        frames(kFramesPerSecond);
+        const double shown = profileNumber("progressive");
+        EXPECT_GE(onDisk("progressive").asNumber(), shown - 0.15) << "after " << second << " s";
+    }
+    EXPECT_LE(store().flushCount() - before, 60) << "writes " << store().flushCount() - before;
+    EXPECT_GT(onDisk("progressive").asNumber(), 10'000'008.0); // 60 s grow it by 8.57
+}
+
+// Whatever else is saved carries the jackpot with it, and so does every way
+// out of the machine: no write waits then.
+TEST_F(Game5ProfileTest, EveryOtherSaveAndEveryWayOutWritesTheJackpotAtOnce)
+{
+    enum class Way { Spin, LobbyButton, Background, Quit };
+    const std::pair<Way, const char*> cases[] = {
+        {Way::Spin, "a spin"},
+        {Way::LobbyButton, "the lobby button"},
+        {Way::Background, "the app to the background"},
+        {Way::Quit, "quitting"},
+    };
+    for (const auto& [way, what] : cases) {
+        SCOPED_TRACE(what);
+        TearDown();
+        SetUp();
+        openGame5();
+        frames(kSplashFrames + 20); // its cover gone, and a tick waits
+        ASSERT_TRUE(store().deferredWaiting());
+        const double shown = profileNumber("progressive");
+        ASSERT_LT(onDisk("progressive").asNumber(), shown);
+        switch (way) {
+        case Way::Spin:
+            tap(game->currentMachine()->findChild("spin_btn"));
+            break;
+        case Way::LobbyButton:
+            tap(game->currentMachine()->findChild("lobbyBtn"));
+            break;
+        case Way::Background:
+            hp->runtime().postActivation(false);
+            frames(1);
+            break;
+        case Way::Quit:
+            game.reset();
+            hp.reset();
+            break;
+        }
+        EXPECT_GE(onDisk("progressive").asNumber(), shown);
+    }
+    // After the quit, the next visit goes on from what was written.
+    const double written = onDisk("progressive").asNumber();
+    startGame();
+    frames(kSplashFrames);
+    game->openMachine("game5");
+    frames(2);
+    auto* text = game->currentMachine()->find<platform::TextField>("progressiveText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), classic::ProgressiveJackpot::plainText(std::llround(written * 100)));
+}
+
+// Credits past 2^53 are written, read and shown as they are, across a restart,
+// and stop at the 64-bit limit: an hourly bonus of 500 on top of each.
+TEST_F(PlayerProfileTest, CreditsPastTwoToThe53StayExactAcrossARestart)
+{
+    struct Case {
+        int64_t before, after;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {9'007'199'254'740'900, 9'007'199'254'741'400, "9,007,199,254,741,400"},
+        {9'007'199'254'740'993, 9'007'199'254'741'493, "9,007,199,254,741,493"},
+        {INT64_MAX - 100, INT64_MAX, "9,223,372,036,854,775,807"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        TearDown();
+        SetUp();
+        seed("score", StoreValue::whole(c.before));
+        startGame();
+        frames(kSplashFrames);
+        hp->random().push(0.9); // the win sound, then the end sound
+        hp->random().push(0.2);
+        tap("lobby.hourlyBonusMc.collectBtn");
+        frames(2 * kFramesPerSecond); // the coin's flight and the count-up
+        EXPECT_EQ(text("lobby.totalCredits"), c.shown);
+        platform::Log quiet;
+        quiet.setEcho(false);
+        EXPECT_EQ(FileStore(options.dataDir, "myScoresObject", quiet).get("score").asWhole(), c.after);
+
+        game.reset();
+        hp.reset();
+        startGame();
+        frames(kSplashFrames);
+        EXPECT_EQ(text("lobby.totalCredits"), c.shown);
+        EXPECT_EQ(game->playerProfile.get("score").asWhole(), c.after);
+        game->openMachine("game10");
+        frames(kSplashFrames);
+        EXPECT_EQ(text("game10.totalCredits"), c.shown);
+    }
 }
 
 } // namespace

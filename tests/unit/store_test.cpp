@@ -295,6 +295,72 @@ TEST_F(StoreTest, FlushKeepsThePreviousCopyAndCounts)
     EXPECT_EQ(previous.get("from"), StoreValue::text("first"));
 }
 
+// Whole amounts are kept exact over the whole 64-bit range, on storage as
+// plain integers; one beyond it reads as floating point.
+TEST_F(StoreTest, WholeNumbersStayExactOverTheWhole64BitRange)
+{
+    const int64_t cases[] = {0, -1, 15000, 9'007'199'254'740'993, -9'007'199'254'740'993, INT64_MAX, INT64_MIN};
+    std::vector<std::pair<std::string, StoreValue>> values;
+    for (int64_t v : cases) values.emplace_back(std::to_string(v), StoreValue::whole(v));
+    flushValues(values);
+    const std::string text = readFile(mainFile());
+    EXPECT_NE(text.find(R"("value": 9007199254740993)"), std::string::npos) << text;
+    FileStore reopened(dir(), "p", log_);
+    for (int64_t v : cases) {
+        const StoreValue got = reopened.get(std::to_string(v));
+        EXPECT_TRUE(got.isWhole()) << v;
+        EXPECT_EQ(got.asWhole(), v);
+        EXPECT_EQ(got, StoreValue::whole(v));
+    }
+    EXPECT_NE(reopened.get("9007199254740993"), StoreValue::whole(9'007'199'254'740'992));
+    // What files written before hold reads the same; past the range is not whole.
+    writeFile(mainFile(), R"({"format":"quenmara-store","version":1,"values":{
+        "old":{"type":"number","value":15000},"max":{"type":"number","value":9223372036854775807},
+        "past":{"type":"number","value":9223372036854775808},"float":{"type":"number","value":1.5e3}}})");
+    FileStore old(dir(), "p", log_);
+    EXPECT_EQ(old.get("old"), StoreValue::number(15000.0));
+    EXPECT_EQ(old.get("max").asWhole(), INT64_MAX);
+    EXPECT_FALSE(old.get("past").isWhole());
+    EXPECT_EQ(old.get("past").asWhole(), INT64_MAX); // held at the limit when asked for a whole amount
+    EXPECT_TRUE(old.get("float").isWhole());
+    EXPECT_EQ(old.get("float").asWhole(), 1500);
+}
+
+// A deferred value waits for the next flush or for its while, whichever
+// comes first, and is not lost when the store goes.
+TEST_F(StoreTest, ADeferredValueWaitsForTheNextFlushOrASecond)
+{
+    auto onDisk = [&](const std::string& key) {
+        Log quiet;
+        quiet.setEcho(false);
+        return FileStore(dir(), "p", quiet).get(key);
+    };
+    {
+        FileStore store(dir(), "p", log_);
+        store.setDeferred("jackpot", StoreValue::number(1.01));
+        EXPECT_TRUE(store.deferredWaiting());
+        store.flushDeferredWhenDue(5000.0); // first seen waiting
+        store.flushDeferredWhenDue(5999.0);
+        EXPECT_EQ(store.flushCount(), 0);
+        EXPECT_TRUE(onDisk("jackpot").absent());
+        store.flushDeferredWhenDue(6000.0);
+        EXPECT_EQ(store.flushCount(), 1);
+        EXPECT_EQ(onDisk("jackpot"), StoreValue::number(1.01));
+
+        // Any other flush takes it along; then nothing waits.
+        store.setDeferred("jackpot", StoreValue::number(1.02));
+        store.set("score", StoreValue::whole(7));
+        ASSERT_TRUE(store.flush());
+        EXPECT_EQ(onDisk("jackpot"), StoreValue::number(1.02));
+        EXPECT_TRUE(store.flushDeferred());
+        store.flushDeferredWhenDue(9000.0);
+        EXPECT_EQ(store.flushCount(), 2);
+
+        store.setDeferred("jackpot", StoreValue::number(1.03));
+    }
+    EXPECT_EQ(onDisk("jackpot"), StoreValue::number(1.03));
+}
+
 // --- Recovery: which copy is read for every mix of file states -------------
 
 enum class FileState { Missing, Valid, Garbage, Empty, Torn, WrongShape, JsonArray, NewerVersion, Directory, Deep, Huge };
