@@ -58,6 +58,9 @@
 // - `countUpEnd`: `Engine` or `OfferFirst` (the level-boost offer before the
 //   pop-ups); `losingSpinCountsUp` false: a losing spin starts no count-up.
 // - `newMachineBadgeLimit`: the highest level whose level-up shows the badge.
+// - The three-coin controls' screen parts: `hiddenAtEntry` (children hidden until
+//   the shell shows them), `winBox` (played on every paid spin, taps pass
+//   through it) and `miniGameCloseCountsSpin`.
 // - Spin-cycle hooks (virtual in reelMachine): `spinStarted`, `reelStopped`,
 //   `reelSettled` (return false to defer the evaluation and call `evaluate()`
 //   later), `reelThreeTravels` (false: reel 3 neither moves nor settles this
@@ -271,6 +274,15 @@ struct machineDefinition {
     bool panelSlide = true;     // the tournament panel's tab slides it
     BetControl betControl = BetControl::Ladder;
     bool levelBoostOffer = true;
+    // Children hidden at entry until the shell shows them (the double-win period's parts).
+    std::vector<std::string> hiddenAtEntry;
+    // The win box: a clip that lets taps through to what lies beneath and plays
+    // from frame 2 (again from there while it plays) on every spin paid above the
+    // threshold; its timeline brings it back to its idle frame. Empty: none.
+    std::string winBox;
+    // Whether closing the mini game's result counts a spin in the shell's
+    // `totalSpins` (the next mini game then comes 24 spins later).
+    bool miniGameCloseCountsSpin = false;
     int newMachineBadgeLimit = 25; // level-ups up to this level show the new-machine badge
     std::optional<int> symbolFrameReset; // win clips' symbol numbers at spin start
 

@@ -198,6 +198,14 @@ void reelMachine::meOnStageNow()
         }
     }
     refreshControls();
+    // The screen parts of the three-coin controls, on the machines that have them.
+    if (auto* box = def_.winBox.empty() ? nullptr : findChild(def_.winBox)) {
+        box->setMouseEnabled(false);
+        box->setMouseChildren(false);
+    }
+    for (const auto& name : def_.hiddenAtEntry) {
+        if (auto* child = findChild(name)) child->setVisible(false);
+    }
 }
 
 void reelMachine::meNotOnStageNow()

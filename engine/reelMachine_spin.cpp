@@ -164,6 +164,7 @@ void reelMachine::evaluationTail(int64_t spinWin)
     if (paid) {
         if (prntMain->doubleTimerActive()) win *= 2;
         winDoubled(win);
+        if (auto* box = def_.winBox.empty() || left_ ? nullptr : find<platform::Clip>(def_.winBox)) box->gotoAndPlay(2);
         spinPaid(win);
         if (singleMultiplier) {
             win *= singleMultiplierVal;

@@ -3,7 +3,7 @@
 #include "machines/nudge/blink_presentation.hpp"
 #include "machines/nudge/nudge_rules.hpp"
 #include "machines/nudge/pay_rules.hpp"
-#include "machines/threecoin/controls.hpp"
+#include "machines/threecoin/threecoin.hpp"
 
 #include "platform/runtime.hpp"
 
@@ -16,19 +16,6 @@ game10::game10(platform::Runtime& rt, std::unique_ptr<machineHost> host)
 {
 }
 
-// The three-coin controls' steps, shared with the three-coin family.
-void game10::meOnStageNow()
-{
-    reelMachine::meOnStageNow();
-    threecoin::enterScreen(*this);
-}
-
-void game10::removeCongo()
-{
-    threecoin::countMiniGameClose(*this);
-    reelMachine::removeCongo();
-}
-
 bool game10::reelSettled(int reel)
 {
     if (reel != 3) return true;
@@ -36,8 +23,6 @@ bool game10::reelSettled(int reel)
                weak_from_this());
     return false;
 }
-
-void game10::spinPaid(int64_t) { threecoin::playWinBox(*this); }
 
 void game10::beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
                          double overlayLevel)
@@ -138,13 +123,9 @@ machineDefinition game10::definition()
     d.suspense.low = 40.0;
     d.tints = tints();
     d.payTable = payTable();
-    d.countUp = CountUpTable::fast();
-    d.spinFinishesCountUp = false;
+    threecoin::threeCoinControls(d);
     d.countUpEnd = CountUpEndOrder::OfferFirst;
-    d.betControl = BetControl::ThreeCoin;
     d.presentation.resetOverlay = false;
-    d.panelSlide = false;
-    d.levelBoostOffer = false;
     d.newMachineBadgeLimit = 85;
     return d;
 }

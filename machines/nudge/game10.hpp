@@ -23,15 +23,12 @@ public:
     static constexpr int64_t kFlatTopPrize = 5000;
     const char* kindName() const override { return "game10"; }
 
-    void meOnStageNow() override;
-    void removeCongo() override;
     void beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
                      double overlayLevel) override;
     const NudgeStep& nudgeStep() const { return nudge_; }
 
 protected:
     bool reelSettled(int reel) override;
-    void spinPaid(int64_t win) override;
 
 private:
     NudgeStep nudge_;

@@ -1,6 +1,5 @@
 #include "machines/threecoin/game7.hpp"
 
-#include "machines/threecoin/controls.hpp"
 #include "machines/threecoin/threecoin.hpp"
 #include "machines/threecoin/wild_line.hpp"
 
@@ -18,20 +17,6 @@ const std::vector<int> kLow{1, 3, 4};
 game7::game7(platform::Runtime& rt, std::unique_ptr<machineHost> host) : reelMachine(rt, std::move(host), definition())
 {
 }
-
-void game7::meOnStageNow()
-{
-    reelMachine::meOnStageNow();
-    enterScreen(*this);
-}
-
-void game7::removeCongo()
-{
-    countMiniGameClose(*this);
-    reelMachine::removeCongo();
-}
-
-void game7::spinPaid(int64_t) { playWinBox(*this); }
 
 bool game7::suspenseTrigger(double a, double b)
 {

@@ -14,6 +14,18 @@ const RevealRects kWideReveal{
 const RevealRects kGame7Reveal{
     {{86.35, 461.35, 136.35, 111.7}, {240, 461.6, 136.6, 111}, {393, 461.35, 136.35, 111}}};
 
+void threeCoinControls(engine::machineDefinition& d)
+{
+    d.betControl = engine::BetControl::ThreeCoin;
+    d.levelBoostOffer = false;
+    d.panelSlide = false;
+    d.countUp = engine::CountUpTable::fast();
+    d.spinFinishesCountUp = false;
+    d.winBox = "winBoxAnim";
+    d.hiddenAtEntry = {"timerDisp", "watchDisableBtn"};
+    d.miniGameCloseCountsSpin = true;
+}
+
 engine::machineDefinition threeCoinDefinition(const std::string& name, const engine::StripMap& map,
                                               engine::PayTable table, bool (*trigger)(double, double),
                                               const RevealRects& reveal)
@@ -49,17 +61,13 @@ engine::machineDefinition threeCoinDefinition(const std::string& name, const eng
 
     d.payTable = std::move(table);
     d.winThreshold = 0;
-    d.countUp = engine::CountUpTable::fast();
-    d.spinFinishesCountUp = false;
     d.presentation.colourOverlay = false;
     d.presentation.overlayBlink = false;
     d.presentation.resetOverlay = false;
     d.presentation.bulbFromRatio = 40.0;
 
+    threeCoinControls(d);
     d.coinFlightLock = false;
-    d.panelSlide = false;
-    d.betControl = engine::BetControl::ThreeCoin;
-    d.levelBoostOffer = false;
     d.symbolFrameReset = 13;
     d.spinSoundRule = engine::SpinSoundRule::Cycle;
     d.spinSounds = {"spinSoundV1", "spinSoundV2", "spinSoundV3"};
