@@ -134,6 +134,14 @@ struct ForcedStops {
     double halfBelow = 3.0;         // PerSpin: 10u below this places the reel half a cell before the entry
     double perReelAbove = 5.0;      // PerReel: 10u above this forces the reel
     bool moveBlur = true;           // the blur strip is placed with the strip
+    // Reels 1 and 2 forced onto 1, 2, 3 or 7 on 70 % of spins, half a cell before
+    // the entry on 30 % of them (the three-coin machines and game16).
+    static ForcedStops ontoLowsAndSeven()
+    {
+        ForcedStops f;
+        f.stopList = {1, 2, 3, 7};
+        return f;
+    }
 };
 
 // The sounds of a reel's stop: `bigWinStop` on the listed stop positions of
@@ -200,6 +208,13 @@ struct PulsePresentation {
     std::array<double, 3> xGrownLarge{66.0, 240.45, 414.0};
     std::array<double, 3> xGrownSmall{76.0, 240.45, 404.0};
     std::array<double, 3> xRest{86.85, 240.45, 394.35};
+    // The positions on the screens whose win clips rest at x 86.35, 240 and 393.
+    void onNarrowReels()
+    {
+        xGrownLarge = {66.0, 240.0, 413.0};
+        xGrownSmall = {76.0, 240.0, 413.0};
+        xRest = {86.35, 240.0, 393.0};
+    }
     double restScale = 1.0;
     double largeScale = 1.2; // the win is more than once the bet
     double smallScale = 1.1; // at most once the bet: with glaze
@@ -288,6 +303,13 @@ struct machineDefinition {
 
     SpinSoundRule spinSoundRule = SpinSoundRule::RandomOfTwo;
     std::vector<std::string> spinSounds{"spinSound4", "spinSound5"};
+
+    // The spin-sound cycle spinSoundV1, spinSoundV2, spinSoundV3.
+    void cycleSpinSoundsV()
+    {
+        spinSoundRule = SpinSoundRule::Cycle;
+        spinSounds = {"spinSoundV1", "spinSoundV2", "spinSoundV3"};
+    }
 };
 
 } // namespace engine

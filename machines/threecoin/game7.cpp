@@ -64,9 +64,9 @@ machineDefinition game7::definition()
     d.countUp = CountUpTable::standard();
     d.spinSoundRule = SpinSoundRule::RandomOfTwo;
     d.spinSounds = {"spinSound4", "spinSound5"};
-    d.presentation.xGrownLarge = {66.0, 240.0, 413.0};
+    // Every paying result is at least five times the bet: the pulse is always the large one.
+    d.presentation.onNarrowReels();
     d.presentation.xGrownSmall = d.presentation.xGrownLarge;
-    d.presentation.xRest = {86.35, 240.0, 393.0};
     return d;
 }
 

@@ -38,13 +38,7 @@ engine::machineDefinition threeCoinDefinition(const std::string& name, const eng
     d.stripMapMoment = engine::StripMapMoment::Evaluation;
     d.snap = engine::SnapVariant::NearestHalf;
 
-    engine::ForcedStops forced;
-    forced.roll = engine::ForcedStops::Roll::PerSpin;
-    forced.reels = {1, 2};
-    forced.stopList = {1, 2, 3, 7};
-    forced.forceBelow = 7.0;
-    forced.halfBelow = 3.0;
-    d.forcedStops = forced;
+    d.forcedStops = engine::ForcedStops::ontoLowsAndSeven();
 
     // The wild's cell is stop position 0; a reading of 11 is the same cell.
     d.stopSounds.bigWinStop = {{{0, 11}, {0, 11}, {0, 11}}};
@@ -69,8 +63,7 @@ engine::machineDefinition threeCoinDefinition(const std::string& name, const eng
     threeCoinControls(d);
     d.coinFlightLock = false;
     d.symbolFrameReset = 13;
-    d.spinSoundRule = engine::SpinSoundRule::Cycle;
-    d.spinSounds = {"spinSoundV1", "spinSoundV2", "spinSoundV3"};
+    d.cycleSpinSoundsV();
     return d;
 }
 
