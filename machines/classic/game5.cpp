@@ -48,8 +48,7 @@ PayTable game5::payTable()
            besideOne(4, "4 + 2 + 11", oneAndOne(2, 11), 10, 7), besideOne(4, "4 + two 3s", bothAre(3), 7, 8),
            besideOne(4, "4 + two 5s", bothAre(5), 5, 8), besideOne(4, "4 + two 1s", bothAre(1), 3, 8),
            besideOne(4, "4 + two 0s", bothAre(0), 30, 1),
-           besideOne(4, "4 + two of 1, 3, 5",
-                     [](double y, double z) { return y != z && isIn(y, {1, 3, 5}) && isIn(z, {1, 3, 5}); }, 1, 8)}},
+           besideOne(4, "4 + two of 1, 3, 5", differentFrom({1, 3, 5}), 1, 8)}},
          {"D, E no 4", always(), {allFrom("D 1, 3 or 5", {1, 3, 5}, 1, 1), allFrom("E 2 or 11", {2, 11}, 10, 7)}}});
 }
 

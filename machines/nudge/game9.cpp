@@ -1,7 +1,8 @@
 #include "machines/nudge/game9.hpp"
 
 #include "machines/nudge/nudge_rules.hpp"
-#include "machines/nudge/pay_rules.hpp"
+
+#include "engine/pay_rules.hpp"
 #include "machines/nudge/blink_presentation.hpp"
 #include "machines/nudge/colour_overlay.hpp"
 
@@ -98,7 +99,7 @@ std::array<StripMap, 3> game9::stripMaps()
 
 bool game9::suspenseTrigger(double a, double b)
 {
-    return isWhole(a) && isWhole(b) && isAny(a, {0, 7}) && isAny(b, {0, 7});
+    return isWhole(a) && isWhole(b) && isIn(a, {0, 7}) && isIn(b, {0, 7});
 }
 
 TintTable game9::tints()
@@ -110,10 +111,10 @@ TintTable game9::tints()
 std::string game9::dummyText(double positionOne, double positionTwo)
 {
     auto cls = [](double p) -> std::string {
-        if (isAny(p, {1, 4, 6})) return "1";
-        if (isAny(p, {2, 8, 9})) return "2";
-        if (isAny(p, {3, 5, 10, 12})) return "3";
-        if (isAny(p, {0, 13})) return "0";
+        if (isIn(p, {1, 4, 6})) return "1";
+        if (isIn(p, {2, 8, 9})) return "2";
+        if (isIn(p, {3, 5, 10, 12})) return "3";
+        if (isIn(p, {0, 13})) return "0";
         if (is(p, 7)) return "7";
         return "NaN";
     };
@@ -125,65 +126,43 @@ PayTable game9::payTable()
     auto c10 = [](const ReelLine& l) { return is(l.v[2], 10); };
     // The reel of reels 1 and 2 that is not the 0 (with one 0 and reel 3 on 10).
     auto remaining = [](const ReelLine& l) { return is(l.v[0], 0) ? l.v[1] : l.v[0]; };
-    auto oneZero = [](std::string name, auto test, double times, int bulb,
-                      std::function<Highlight(const ReelLine&)> h = nullptr) {
-        return rule(std::move(name), [test](const ReelLine& l) {
-            auto o = l.others(0);
-            return test(o[0], o[1]);
-        }, times, bulb, std::move(h));
+    auto tenWith = [c10, remaining](int x, double times, int bulb) -> PayRule {
+        return {"0 + " + std::to_string(x) + " + 10",
+                [c10, remaining, x](const ReelLine& l) { return c10(l) && is(remaining(l), x); }, times, bulb, nullptr};
     };
-    auto both = [](int s) { return [s](double y, double z) { return is(y, s) && is(z, s); }; };
-    auto three = [](int s, double times, int bulb) {
-        return rule("three " + std::to_string(s), [s](const ReelLine& l) { return l.count(s) == 3; }, times, bulb);
+    auto tenPair = [c10](int x, double times, int bulb) -> PayRule {
+        return {std::to_string(x) + "-" + std::to_string(x) + "-10",
+                [c10, x](const ReelLine& l) { return c10(l) && is(l.v[0], x) && is(l.v[1], x); }, times, bulb, nullptr};
     };
-    auto twoZerosAnd = [](int x, double times, int bulb) {
-        return rule("0-0-" + std::to_string(x), [x](const ReelLine& l) {
-            auto o = l.others(0);
-            return is(is(o[0], 0) ? o[1] : o[0], x);
-        }, times, bulb);
-    };
-    auto tenWith = [c10, remaining](int x, double times, int bulb) {
-        return rule("0 + " + std::to_string(x) + " + 10",
-                    [c10, remaining, x](const ReelLine& l) { return c10(l) && is(remaining(l), x); }, times, bulb);
-    };
-    auto tenPair = [c10](int x, double times, int bulb) {
-        return rule(std::to_string(x) + "-" + std::to_string(x) + "-10",
-                    [c10, x](const ReelLine& l) { return c10(l) && is(l.v[0], x) && is(l.v[1], x); }, times, bulb);
-    };
+    const BesideTest mixedLow = differentFrom({1, 2, 3});
 
     std::vector<PayGroup> groups;
-    groups.push_back({"three alike",
-                      [](const ReelLine& l) { return l.v[0] == l.v[1] && l.v[1] == l.v[2]; },
-                      {three(0, 80, 2), three(7, 30, 4), three(1, 10, 4), three(2, 8, 3), three(3, 6, 3),
-                       three(12, 3, 3)}});
-    groups.push_back({"two 0s",
-                      [](const ReelLine& l) { return l.count(0) == 2; },
-                      {rule("0-0-10",
-                            [](const ReelLine& l) { return is(l.v[0], 0) && is(l.v[1], 0) && is(l.v[2], 10); }, 300,
-                            1),
-                       twoZerosAnd(7, 120, 1), twoZerosAnd(1, 40, 3), twoZerosAnd(2, 32, 7), twoZerosAnd(3, 24, 8),
-                       twoZerosAnd(12, 12, 8)}});
-    groups.push_back({"one 0",
-                      [](const ReelLine& l) { return l.count(0) == 1; },
-                      {oneZero("0 + 7 7", both(7), 60, 1), oneZero("0 + 1 1", both(1), 20, 5),
-                       oneZero("0 + 2 2", both(2), 16, 7), oneZero("0 + 3 3", both(3), 12, 8),
-                       oneZero("0 + 12 12", both(12), 6, 8), tenWith(7, 3000, 1), tenWith(1, 1000, 5),
+    groups.push_back({"three alike", allAlike(),
+                      {threeOf(0, 80, 2), threeOf(7, 30, 4), threeOf(1, 10, 4), threeOf(2, 8, 3), threeOf(3, 6, 3),
+                       threeOf(12, 3, 3)}});
+    groups.push_back({"two 0s", countIs(0, 2),
+                      {{"0-0-10", [](const ReelLine& l) { return is(l.v[0], 0) && is(l.v[1], 0) && is(l.v[2], 10); },
+                        300, 1, nullptr},
+                       pairBeside(0, 7, 120, 1), pairBeside(0, 1, 40, 3), pairBeside(0, 2, 32, 7),
+                       pairBeside(0, 3, 24, 8), pairBeside(0, 12, 12, 8)}});
+    groups.push_back({"one 0", countIs(0, 1),
+                      {besideOne(0, "0 + 7 7", bothAre(7), 60, 1), besideOne(0, "0 + 1 1", bothAre(1), 20, 5),
+                       besideOne(0, "0 + 2 2", bothAre(2), 16, 7), besideOne(0, "0 + 3 3", bothAre(3), 12, 8),
+                       besideOne(0, "0 + 12 12", bothAre(12), 6, 8), tenWith(7, 3000, 1), tenWith(1, 1000, 5),
                        tenWith(2, 800, 7), tenWith(3, 600, 8), tenWith(12, 300, 8),
-                       oneZero("0 + a 12", [](double y, double z) { return is(y, 12) || is(z, 12); }, 4, 1,
-                               only({0, 12})),
-                       oneZero("0 + mixed", mixedLow, 2, 3)}});
+                       besideOne(0, "0 + a 12", eitherIs(12), 4, 1, only({0, 12})),
+                       besideOne(0, "0 + mixed", mixedLow, 2, 3)}});
     groups.push_back({"10 without 0",
                       [c10](const ReelLine& l) { return l.count(0) == 0 && c10(l); },
                       {tenPair(7, 1500, 1), tenPair(1, 500, 5), tenPair(2, 400, 7), tenPair(3, 300, 8),
                        tenPair(12, 100, 8),
-                       rule("mixed + 10", [](const ReelLine& l) { return mixedLow(l.v[0], l.v[1]); }, 25, 3),
-                       rule("a 12 + 10", [](const ReelLine& l) { return is(l.v[0], 12) || is(l.v[1], 12); }, 50, 1,
-                            only({10, 12}))}});
+                       {"mixed + 10", [mixedLow](const ReelLine& l) { return mixedLow(l.v[0], l.v[1]); }, 25, 3, nullptr},
+                       {"a 12 + 10", [](const ReelLine& l) { return is(l.v[0], 12) || is(l.v[1], 12); }, 50, 1,
+                        only({10, 12})}}});
     groups.push_back({"no 0, no 10",
                       [c10](const ReelLine& l) { return l.count(0) == 0 && !c10(l); },
-                      {rule("mixed", [](const ReelLine& l) { return l.allIn({1, 2, 3}); }, 0.5, 3),
-                       rule("two 12s", [](const ReelLine& l) { return l.count(12) == 2; }, 1, 8, only({12})),
-                       rule("one 12", [](const ReelLine& l) { return l.count(12) == 1; }, 0.5, 1, only({12}))}});
+                      {allFrom("mixed", {1, 2, 3}, 0.5, 3), {"two 12s", countIs(12, 2), 1, 8, only({12})},
+                       {"one 12", countIs(12, 1), 0.5, 1, only({12})}}});
     return PayTable(std::move(groups));
 }
 
