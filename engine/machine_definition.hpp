@@ -216,8 +216,10 @@ struct PulsePresentation {
         xRest = {86.35, 240.0, 393.0};
     }
     double restScale = 1.0;
-    double largeScale = 1.2; // the win is more than once the bet
-    double smallScale = 1.1; // at most once the bet: with glaze
+    // Wins of more than this many bets pulse large, the others small (with glaze).
+    double largeAboveRatio = 1.0;
+    double largeScale = 1.2;
+    double smallScale = 1.1;
     double largeOverlay = 0.0;
     double smallOverlay = 0.7;
     double growSeconds = 1.0;

@@ -24,20 +24,6 @@ bool game10::reelSettled(int reel)
     return false;
 }
 
-void game10::beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
-                         double overlayLevel)
-{
-    if (hasLeft()) return;
-    BlinkParts parts = blinkPartsOf(*this);
-    BlinkOptions options;
-    options.overlays = false;
-    options.bulbFromRatio = 40.0;
-    BlinkState state{{oneShouldAnimate, twoShouldAnimate, threeShouldAnimate}, &totalBeeps, lightBulbNumber,
-                     winRatio_};
-    blinkStep(rt_, parts, options, state, reel, overlayLevel,
-              [=, this] { beepSymbols(reel, xGrown, xRest, restScale, grownScale, overlayLevel); }, keep());
-}
-
 StripMap game10::stripMap() { return StripMap({0, 1, 2, 3, 1, 3, 1, 7, 2, 2, 3, 3, 12}); }
 
 bool game10::suspenseTrigger(double a, double b)
@@ -101,7 +87,7 @@ machineDefinition game10::definition()
     d.payTable = payTable();
     threecoin::threeCoinControls(d);
     d.countUpEnd = CountUpEndOrder::OfferFirst;
-    d.presentation.resetOverlay = false;
+    d.presenter = [](reelMachine& m) { return std::make_unique<BlinkPresentation>(m); };
     d.newMachineBadgeLimit = 85;
     return d;
 }

@@ -23,8 +23,6 @@ public:
     static constexpr int64_t kFlatTopPrize = 5000;
     const char* kindName() const override { return "game10"; }
 
-    void beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
-                     double overlayLevel) override;
     const NudgeStep& nudgeStep() const { return nudge_; }
 
 protected:

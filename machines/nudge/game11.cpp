@@ -55,14 +55,6 @@ void game11::spinTimerListener()
     if (auto* dummy = find<platform::TextField>("dummy")) dummy->setText(dummyText(numOne, numTwo, numThree));
 }
 
-void game11::beepSymbols(int reel, double, double, double, double, double)
-{
-    if (reel < 1 || reel > 3) return;
-    const auto& p = def_.presentation;
-    const size_t i = static_cast<size_t>(reel - 1);
-    reelMachine::beepSymbols(reel, p.xGrownLarge[i], p.xRest[i], p.restScale, p.largeScale, p.largeOverlay);
-}
-
 StripMap game11::stripMap() { return StripMap({0, 1, 2, 3, 1, 3, 1, 7, 2, 9, 2, 3}); }
 
 bool game11::suspenseTrigger(double a, double b)
@@ -129,6 +121,8 @@ machineDefinition game11::definition()
     d.losingSpinCountsUp = false;
     // The pulse without a budget: the highlighted reels pulse until the next spin.
     d.presentation.beepsPerReel = 0;
+    // Every win pulses in its large form (scale 1.2, the overlay clear, no glaze).
+    d.presentation.largeAboveRatio = 0.0;
     d.presentation.xGrownLarge = {67.0, 240.75, 414.0};
     d.presentation.xGrownSmall = d.presentation.xGrownLarge;
     d.presentation.xRest = {87.6, 240.75, 394.55};

@@ -4,7 +4,6 @@
 
 #include "engine/pay_rules.hpp"
 #include "machines/nudge/blink_presentation.hpp"
-#include "machines/nudge/colour_overlay.hpp"
 
 #include "platform/audio.hpp"
 #include "platform/runtime.hpp"
@@ -74,20 +73,6 @@ void game9::spinTimerListener()
     evaluate();
     // 0-0-10 ends the hold its own nudge step began.
     if (numOne == 0.0 && numTwo == 0.0 && numThree == 10.0) reel3ReSpin = false;
-}
-
-void game9::beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
-                        double overlayLevel)
-{
-    if (hasLeft()) return;
-    BlinkParts parts = blinkPartsOf(*this);
-    parts.bgOverlay = bgOverlay_;
-    parts.colorOver = &colorOver;
-    parts.makeColourOverlay = [this] { return layColourOverlay(rt_, *this, def_.presentation); };
-    BlinkState state{{oneShouldAnimate, twoShouldAnimate, threeShouldAnimate}, &totalBeeps, lightBulbNumber,
-                     winRatio_};
-    blinkStep(rt_, parts, BlinkOptions{}, state, reel, overlayLevel,
-              [=, this] { beepSymbols(reel, xGrown, xRest, restScale, grownScale, overlayLevel); }, keep());
 }
 
 std::array<StripMap, 3> game9::stripMaps()
@@ -195,6 +180,7 @@ machineDefinition game9::definition()
     d.countUp = CountUpTable::fast();
     d.countUpEnd = CountUpEndOrder::OfferFirst;
     d.panelSlide = false;
+    d.presenter = [](reelMachine& m) { return std::make_unique<BlinkPresentation>(m); };
     d.newMachineBadgeLimit = 85;
     return d;
 }

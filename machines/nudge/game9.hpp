@@ -29,8 +29,6 @@ public:
     void meOnStageNow() override;
     void moveReels() override;
     void moveReel3() override;
-    void beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
-                     double overlayLevel) override;
     // The delayed evaluation (the evaluation timer's handler).
     void spinTimerListener();
     const NudgeStep& nudgeStep() const { return nudge_; }

@@ -24,6 +24,11 @@ void threeCoinControls(engine::machineDefinition& d)
     d.winBox = "winBoxAnim";
     d.hiddenAtEntry = {"timerDisp", "watchDisableBtn"};
     d.miniGameCloseCountsSpin = true;
+    // The presentation without the dimming and colour overlays, the bulb from 40 times the bet.
+    d.presentation.colourOverlay = false;
+    d.presentation.overlayBlink = false;
+    d.presentation.resetOverlay = false;
+    d.presentation.bulbFromRatio = 40.0;
 }
 
 engine::machineDefinition threeCoinDefinition(const std::string& name, const engine::StripMap& map,
@@ -55,11 +60,6 @@ engine::machineDefinition threeCoinDefinition(const std::string& name, const eng
 
     d.payTable = std::move(table);
     d.winThreshold = 0;
-    d.presentation.colourOverlay = false;
-    d.presentation.overlayBlink = false;
-    d.presentation.resetOverlay = false;
-    d.presentation.bulbFromRatio = 40.0;
-
     threeCoinControls(d);
     d.coinFlightLock = false;
     d.symbolFrameReset = 13;
