@@ -102,15 +102,10 @@ void BlinkPresentation::blink(int reel, double overlayLevel)
 
 void BlinkPresentation::reset()
 {
+    // A blink neither moves nor scales the win clips: they stay where the
+    // screen (or the wild reveal) put them.
     started_ = false;
-    const auto& p = m_.definition().presentation;
-    engine::resetWinParts(m_, p.resetOverlay);
-    for (int k = 1; k <= 3; ++k) {
-        if (const auto& clip = m_.winClip(k)) {
-            clip->setScale(p.restScale);
-            clip->setX(p.xRest[static_cast<size_t>(k - 1)]);
-        }
-    }
+    engine::resetWinParts(m_, m_.definition().presentation.resetOverlay);
 }
 
 void BlinkPresentation::stop()
