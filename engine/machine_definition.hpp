@@ -49,6 +49,8 @@
 // - `symbolFrameReset`: the win clips' frame numbers at spin start (13).
 // - `evaluator`: stops and bet in, win, bulb, highlights and line records out;
 //   empty: one line through `payTable`.
+// - `settleStep`: a step between reel 3's settle and the evaluation, which it
+//   runs once, at once or later (the nudge).
 // - `winThreshold`: a win above it is doubled, presented, reported and sounded
 //   (1 engine, 0 on the three-coin machines).
 // - `presentation` (the pulse's data: `colourOverlay`, `overlayBlink`,
@@ -64,7 +66,7 @@
 // - Spin-cycle hooks (virtual in reelMachine): `spinStarted`, `reelStopped`,
 //   `reelSettled` (return false to defer the evaluation and call `evaluate()`
 //   later), `reelThreeTravels` (false: reel 3 neither moves nor settles this
-//   spin), `spinPaid`.
+//   spin), `spinPaid`, `evaluated`.
 // - Pay-rule builders for every machine: engine/pay_rules.hpp.
 // - A new machine: its files under machines/<family>/ and one row in
 //   machines/catalogue.cpp (class, lobby button, launcher, lock clip, level,
@@ -200,6 +202,15 @@ using Evaluator = std::function<Evaluation(const machineDefinition& def, const s
 // The engine's evaluator: one line through the definition's pay table.
 Evaluation evaluateOneLine(const machineDefinition& def, const std::array<double, 3>& values, int64_t bet);
 
+// A step of the machine's own between reel 3's settle and the evaluation (the
+// nudge machines' nudge): it may move the strips and change the reels' values,
+// and calls `evaluate` once, at once or later. One instance serves a visit.
+class SettleStep {
+public:
+    virtual ~SettleStep() = default;
+    virtual void run(reelMachine& machine, std::function<void()> evaluate) = 0;
+};
+
 // The pulse presentation: each highlighted reel's win clip grows and shrinks a
 // fixed number of times, with the screen overlay, colour overlay and light bulb
 // blinking in the win's colour.
@@ -286,6 +297,8 @@ struct machineDefinition {
     PulsePresentation presentation;
     // The machine's own win presentation; empty: the engine's pulse on `presentation`.
     std::function<std::unique_ptr<WinPresentation>(reelMachine&)> presenter;
+    // The step between reel 3's settle and the evaluation; empty: none.
+    std::function<std::unique_ptr<SettleStep>()> settleStep;
 
     bool coinFlightLock = true; // Spin, bet and lobby buttons untappable while a reward coin flies
     bool panelSlide = true;     // the tournament panel's tab slides it

@@ -251,8 +251,11 @@ protected:
     // when no suspense spin starts at this stop.
     virtual void reelStopped(int /*reel*/) {}
     // Reel k has settled (after its wild reveal). For reel 3, false defers the
-    // evaluation: the machine calls `evaluate()` itself later.
+    // evaluation: the machine calls `evaluate()` itself later; true goes on to
+    // the definition's settle step, if any, and the evaluation.
     virtual bool reelSettled(int /*reel*/) { return true; }
+    // After every evaluation, its tail included.
+    virtual void evaluated() {}
     // Whether reel 3 travels this spin; false holds it: it travels 0 units, is
     // not read at its stop, plays no settle and goes straight to its settle's end.
     virtual bool reelThreeTravels() { return true; }
@@ -303,6 +306,7 @@ protected:
     // A spin's win evaluated while a reward was still due: counted up after it.
     int64_t spinWinWaiting_ = 0;
     std::unique_ptr<WinPresentation> presenter_;
+    std::unique_ptr<SettleStep> settle_; // the definition's settle step, or none
     std::array<std::shared_ptr<platform::Timer>, 3> bigWinOffTimer_; // the wild reveals' timers
 
     // Placed children, found once.

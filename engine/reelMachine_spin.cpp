@@ -109,6 +109,10 @@ void reelMachine::shakeFinished(DisplayObject& strip)
     if (k == 0) return;
     revealWild(k);
     if (!reelSettled(k) || k != 3) return;
+    if (settle_) {
+        settle_->run(*this, [this] { evaluate(); });
+        return;
+    }
     evaluate();
 }
 
@@ -123,6 +127,7 @@ void reelMachine::evaluate()
         for (auto& b : blurStrip_) b->setAlpha(0.0);
     }
     evaluationTail(spinWin);
+    evaluated();
 }
 
 void reelMachine::showWinClips()

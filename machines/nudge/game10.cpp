@@ -1,11 +1,9 @@
 #include "machines/nudge/game10.hpp"
 
-#include "machines/nudge/blink_presentation.hpp"
-#include "machines/nudge/nudge_rules.hpp"
-#include "engine/pay_rules.hpp"
+#include "machines/nudge/nudge_definition.hpp"
 #include "machines/threecoin/threecoin.hpp"
 
-#include "platform/runtime.hpp"
+#include "engine/pay_rules.hpp"
 
 namespace nudge {
 
@@ -16,22 +14,11 @@ game10::game10(platform::Runtime& rt, std::unique_ptr<machineHost> host)
 {
 }
 
-bool game10::reelSettled(int reel)
-{
-    if (reel != 3) return true;
-    nudge_.run(rt_, strip_, def_.geometry.cellHeight, {&numOne, &numTwo, &numThree}, [this] { evaluate(); },
-               weak_from_this());
-    return false;
-}
+StripMap game10::stripMap() { return halfStopStripMap(); }
 
-StripMap game10::stripMap() { return StripMap({0, 1, 2, 3, 1, 3, 1, 7, 2, 2, 3, 3, 12}); }
+bool game10::suspenseTrigger(double a, double b) { return zeroOrSevenOnBoth(a, b); }
 
-bool game10::suspenseTrigger(double a, double b)
-{
-    return isWhole(a) && isWhole(b) && isIn(a, {0, 7}) && isIn(b, {0, 7});
-}
-
-TintTable game10::tints() { return TintTable{{{10.0, 7.0, 0x0FF00000u}, {10.0, 4.0, 0x33CCFFu}}}; }
+TintTable game10::tints() { return halfStopTints(); }
 
 PayTable game10::payTable()
 {
@@ -56,39 +43,14 @@ PayTable game10::payTable()
 
 machineDefinition game10::definition()
 {
-    machineDefinition d;
-    d.className = "game10";
-    d.screen = "game10";
-    d.geometry = {13, 196.0, 345.0};
     StripMap map = stripMap();
-    d.stripMaps = {map, map, map};
-    d.stripMapMoment = StripMapMoment::Evaluation;
-    d.winClipLabels = WinClipLabels::StopPosition;
-    d.labelRemap[0] = {{10, 5}};
-    d.labelRemap[1] = {{10, 5}};
-    d.snap = SnapVariant::NearestHalf;
-    ForcedStops halfStops;
-    halfStops.roll = ForcedStops::Roll::PerReel;
-    halfStops.reels = {1, 2};
-    halfStops.stopList.assign(kForcedHalfStops.begin(), kForcedHalfStops.end());
-    halfStops.perReelAbove = 5.0;
-    halfStops.moveBlur = false;
-    d.forcedStops = halfStops;
-    d.stopSounds.bigWinStop = {{{0}, {0}, {0}}};
+    machineDefinition d =
+        halfStopDefinition({"game10", {13, 196.0, 345.0}, {map, map, map}, &game10::suspenseTrigger, tints(), payTable()});
+    threecoin::threeCoinControls(d);
     WildReveal reveal;
     reveal.spots = {{{{0, "animation0"}}, {{0, "animation0"}}, {{0, "animation0"}}}};
     reveal.rects = {{{84.3, 461.7, 133.35, 112}, {238.35, 461.4, 133.85, 112.55}, {391.8, 461.9, 133.85, 112.55}}};
     d.reveal = reveal;
-    d.suspense.target = SuspenseTarget::ReelTwoPosition;
-    d.suspense.trigger = &game10::suspenseTrigger;
-    d.suspense.high = 75.0;
-    d.suspense.low = 40.0;
-    d.tints = tints();
-    d.payTable = payTable();
-    threecoin::threeCoinControls(d);
-    d.countUpEnd = CountUpEndOrder::OfferFirst;
-    d.presenter = [](reelMachine& m) { return std::make_unique<BlinkPresentation>(m); };
-    d.newMachineBadgeLimit = 85;
     return d;
 }
 

@@ -1,6 +1,8 @@
 #include "machines/nudge/game11.hpp"
 
+#include "machines/nudge/nudge_definition.hpp"
 #include "machines/nudge/nudge_rules.hpp"
+
 #include "engine/pay_rules.hpp"
 
 #include "platform/runtime.hpp"
@@ -40,18 +42,8 @@ void game11::changeNumber(const std::string& buttonName)
     field->setText(valueText(v + (plus ? 0.5 : -0.5)));
 }
 
-bool game11::reelSettled(int reel)
+void game11::evaluated()
 {
-    if (reel != 3) return true;
-    nudge_.run(rt_, strip_, def_.geometry.cellHeight, {&numOne, &numTwo, &numThree}, [this] { spinTimerListener(); },
-               weak_from_this());
-    return false;
-}
-
-void game11::spinTimerListener()
-{
-    evaluate();
-
     if (auto* dummy = find<platform::TextField>("dummy")) dummy->setText(dummyText(numOne, numTwo, numThree));
 }
 
@@ -95,39 +87,23 @@ PayTable game11::payTable()
 
 machineDefinition game11::definition()
 {
-    machineDefinition d;
-    d.className = "game11";
-    d.screen = "game11";
-    d.geometry = {12, 176.0, 374.0};
     StripMap map = stripMap();
-    d.stripMaps = {map, map, map};
-    d.stripMapMoment = StripMapMoment::Evaluation;
-    d.winClipLabels = WinClipLabels::StopPosition;
+    machineDefinition d =
+        nudgeDefinition({"game11", {12, 176.0, 374.0}, {map, map, map}, &game11::suspenseTrigger, tints(), payTable()});
     d.snap = SnapVariant::None;
     ForcedStops forced;
-    forced.roll = ForcedStops::Roll::PerSpin;
-    forced.reels = {1, 2};
     forced.stopList.assign(kStopList.begin(), kStopList.end());
-    forced.forceBelow = 7.0;
     forced.halfBelow = 5.0;
     d.forcedStops = forced;
-    d.suspense.target = SuspenseTarget::ReelTwoPosition;
-    d.suspense.trigger = &game11::suspenseTrigger;
-    d.suspense.high = 75.0;
-    d.suspense.low = 40.0;
-    d.tints = tints();
-    d.payTable = payTable();
-    d.countUp = CountUpTable::standard();
     d.losingSpinCountsUp = false;
-    // The pulse without a budget: the highlighted reels pulse until the next spin.
+    // The pulse without a budget: the highlighted reels pulse until the next spin,
+    // every win in its large form (scale 1.2, the overlay clear, no glaze).
     d.presentation.beepsPerReel = 0;
-    // Every win pulses in its large form (scale 1.2, the overlay clear, no glaze).
     d.presentation.largeAboveRatio = 0.0;
     d.presentation.xGrownLarge = {67.0, 240.75, 414.0};
     d.presentation.xGrownSmall = d.presentation.xGrownLarge;
     d.presentation.xRest = {87.6, 240.75, 394.55};
     d.coinFlightLock = false;
-    d.panelSlide = false;
     return d;
 }
 

@@ -7,8 +7,6 @@
 // level 60.
 #include "engine/reelMachine.hpp"
 
-#include "machines/nudge/nudge_step.hpp"
-
 #include <array>
 #include <string>
 
@@ -33,14 +31,10 @@ public:
     void meOnStageNow() override;
     // The debug panel's steppers: the tapped button's readout gains or loses 0.5.
     void changeNumber(const std::string& buttonName);
-    const NudgeStep& nudgeStep() const { return nudge_; }
 
 protected:
-    bool reelSettled(int reel) override;
-
-private:
-    void spinTimerListener();
-    NudgeStep nudge_;
+    // After the evaluation: the mapped values in `dummy`.
+    void evaluated() override;
 };
 
 } // namespace nudge

@@ -1,9 +1,8 @@
 #include "machines/nudge/game9.hpp"
 
-#include "machines/nudge/nudge_rules.hpp"
+#include "machines/nudge/nudge_definition.hpp"
 
 #include "engine/pay_rules.hpp"
-#include "machines/nudge/blink_presentation.hpp"
 
 #include "platform/audio.hpp"
 #include "platform/runtime.hpp"
@@ -55,8 +54,6 @@ void game9::reelStopped(int reel)
 bool game9::reelSettled(int reel)
 {
     if (reel != 3) return true;
-    nudge_.run(rt_, strip_, def_.geometry.cellHeight, {&numOne, &numTwo, &numThree}, [this] { spinTimerListener(); },
-               weak_from_this());
     // The hold: reel 3 on its 10 holds the next spin; a held spin releases it.
     if (numThree == 10.0 && !reel3ReSpin) {
         reel3ReSpin = true;
@@ -65,33 +62,26 @@ bool game9::reelSettled(int reel)
         reel3ReSpin = false;
         showFreeze(false);
     }
-    return false;
+    return true;
 }
 
-void game9::spinTimerListener()
+void game9::evaluated()
 {
-    evaluate();
-    // 0-0-10 ends the hold its own nudge step began.
+    // 0-0-10 ends the hold its own spin began.
     if (numOne == 0.0 && numTwo == 0.0 && numThree == 10.0) reel3ReSpin = false;
 }
 
 std::array<StripMap, 3> game9::stripMaps()
 {
-    StripMap outer({0, 1, 2, 3, 1, 3, 1, 7, 2, 2, 3, 3, 12});
+    // Reel 3 carries the multiplier symbol 10 at stop position 10.
+    StripMap outer = halfStopStripMap();
     StripMap third({0, 1, 2, 3, 1, 3, 1, 7, 2, 2, 10, 3, 12});
     return {outer, outer, third};
 }
 
-bool game9::suspenseTrigger(double a, double b)
-{
-    return isWhole(a) && isWhole(b) && isIn(a, {0, 7}) && isIn(b, {0, 7});
-}
+bool game9::suspenseTrigger(double a, double b) { return zeroOrSevenOnBoth(a, b); }
 
-TintTable game9::tints()
-{
-    // The first colour is wider than 24 bits: the tint takes its low 24 (red 240).
-    return TintTable{{{10.0, 7.0, 0x0FF00000u}, {10.0, 4.0, 0x33CCFFu}}};
-}
+TintTable game9::tints() { return halfStopTints(); }
 
 std::string game9::dummyText(double positionOne, double positionTwo)
 {
@@ -153,35 +143,10 @@ PayTable game9::payTable()
 
 machineDefinition game9::definition()
 {
-    machineDefinition d;
-    d.className = "game9";
-    d.screen = "game9";
-    d.geometry = {13, 196.0, 385.0};
-    d.stripMaps = stripMaps();
-    d.stripMapMoment = StripMapMoment::Evaluation;
-    d.winClipLabels = WinClipLabels::StopPosition;
-    d.labelRemap[0] = {{10, 5}};
-    d.labelRemap[1] = {{10, 5}};
-    d.snap = SnapVariant::NearestHalf;
-    ForcedStops halfStops;
-    halfStops.roll = ForcedStops::Roll::PerReel;
-    halfStops.reels = {1, 2};
-    halfStops.stopList.assign(kForcedHalfStops.begin(), kForcedHalfStops.end());
-    halfStops.perReelAbove = 5.0;
-    halfStops.moveBlur = false;
-    d.forcedStops = halfStops;
-    d.stopSounds.bigWinStop = {{{0}, {0}, {0, 10}}};
-    d.suspense.target = SuspenseTarget::ReelTwoPosition;
-    d.suspense.trigger = &game9::suspenseTrigger;
-    d.suspense.high = 75.0;
-    d.suspense.low = 40.0;
-    d.tints = tints();
-    d.payTable = payTable();
-    d.countUp = CountUpTable::fast();
-    d.countUpEnd = CountUpEndOrder::OfferFirst;
-    d.panelSlide = false;
-    d.presenter = [](reelMachine& m) { return std::make_unique<BlinkPresentation>(m); };
-    d.newMachineBadgeLimit = 85;
+    machineDefinition d = halfStopDefinition({"game9", {13, 196.0, 385.0}, stripMaps(), &game9::suspenseTrigger,
+                                              tints(), payTable()});
+    // Reel 3's multiplier symbol sounds like the wild.
+    d.stopSounds.bigWinStop[2] = {0, 10};
     return d;
 }
 

@@ -6,8 +6,6 @@
 // spin. Wins blink 36 / 24 / 12 times. Opens from level 40.
 #include "engine/reelMachine.hpp"
 
-#include "machines/nudge/nudge_step.hpp"
-
 #include <array>
 #include <string>
 
@@ -29,9 +27,6 @@ public:
     void meOnStageNow() override;
     void moveReels() override;
     void moveReel3() override;
-    // The delayed evaluation (the evaluation timer's handler).
-    void spinTimerListener();
-    const NudgeStep& nudgeStep() const { return nudge_; }
 
     // Reel 3 is held for the next spin: it neither travels nor settles.
     bool reel3ReSpin = false;
@@ -40,10 +35,10 @@ protected:
     bool reelThreeTravels() override { return !reel3ReSpin; }
     void reelStopped(int reel) override;
     bool reelSettled(int reel) override;
+    void evaluated() override;
 
 private:
     void showFreeze(bool held);
-    NudgeStep nudge_;
     std::shared_ptr<platform::Clip> freeze_;
 };
 
