@@ -49,6 +49,8 @@
 // - `symbolFrameReset`: the win clips' frame numbers at spin start (13).
 // - `evaluator`: stops and bet in, win, bulb, highlights and line records out;
 //   empty: one line through `payTable`.
+// - `storedPrize`: a pay rule whose prize is taken from the profile (a
+//   progressive jackpot) rather than paid as a multiple of the bet.
 // - `settleStep`: a step between reel 3's settle and the evaluation, which it
 //   runs once, at once or later (the nudge).
 // - `winThreshold`: a win above it is doubled, presented, reported and sounded
@@ -85,6 +87,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace platform {
+class KeyValueStore;
+}
 
 namespace engine {
 
@@ -199,6 +205,15 @@ struct Evaluation {
 using Evaluator = std::function<Evaluation(const machineDefinition& def, const std::array<double, 3>& values,
                                            int64_t bet)>;
 
+// A prize paid from the machine's own store instead of a multiple of the bet
+// (game5's progressive jackpot): the pay rule it pays for (a rule of no
+// multiple), and its amount in credits, taken from the player's profile when
+// the evaluation meets the rule (the taking may reset what is stored).
+struct StoredPrize {
+    std::string rule;
+    std::function<int64_t(platform::KeyValueStore& profile)> take;
+};
+
 // The engine's evaluator: one line through the definition's pay table.
 Evaluation evaluateOneLine(const machineDefinition& def, const std::array<double, 3>& values, int64_t bet);
 
@@ -286,6 +301,7 @@ struct machineDefinition {
 
     PayTable payTable;
     Evaluator evaluator; // empty: one line through the pay table
+    std::optional<StoredPrize> storedPrize;
     // A spin's win above this many credits is doubled, presented, reported and sounded.
     int64_t winThreshold = 1;
     CountUpTable countUp = CountUpTable::standard();

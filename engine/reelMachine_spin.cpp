@@ -155,6 +155,10 @@ int64_t reelMachine::applyPayTable()
 {
     const std::array<double, 3> values{numOne, numTwo, numThree};
     Evaluation e = def_.evaluator ? def_.evaluator(def_, values, betMoney) : evaluateOneLine(def_, values, betMoney);
+    if (def_.storedPrize && e.line.rule == def_.storedPrize->rule) {
+        e.win = def_.storedPrize->take(prntMain->playerProfile());
+        e.bulb = e.line.bulb;
+    }
     for (int k = 1; k <= 3; ++k) shouldAnimate(k) = e.highlight[static_cast<size_t>(k - 1)];
     lineWins = std::move(e.lines);
     if (e.win <= 0) return 0;

@@ -63,6 +63,11 @@ machineDefinition game5::definition()
     d.snap = SnapVariant::MinusTenth;
     d.suspense.trigger = &game5::suspenseTrigger;
     d.payTable = payTable();
+    // Three 0s pay the jackpot, flat at any bet; its reset to the base is flushed
+    // with the credits the win saves.
+    d.storedPrize = StoredPrize{kJackpotRule, [](platform::KeyValueStore& profile) {
+                                    return ProgressiveJackpot(profile).pay();
+                                }};
     return d;
 }
 
@@ -96,25 +101,6 @@ void game5::incrementProgressive()
     jackpot.tick();
     if (!progressiveText_) progressiveText_ = find<platform::TextField>("progressiveText");
     if (progressiveText_) shell::setProgressiveText(*progressiveText_, jackpot.amount());
-}
-
-void game5::shakeFinished(platform::DisplayObject& strip)
-{
-    if (reelOf(strip) != 3) return;
-    PayResult r = def_.payTable.evaluate(ReelLine{{numOne, numTwo, numThree}});
-    if (r.rule != kJackpotRule) {
-        reelMachine::shakeFinished(strip);
-        return;
-    }
-    // Three 0s: the jackpot, flat at any bet, then the engine's evaluation tail.
-    showWinClips();
-    for (int k = 1; k <= 3; ++k) shouldAnimate(k) = true;
-    lightBulbNumber = r.bulb;
-    int64_t won = ProgressiveJackpot(prntMain->playerProfile()).pay();
-    for (auto& b : blurStrip_) b->setAlpha(0.0);
-    evaluationTail(won);
-    // Off screen no win is held ahead in the profile: the reset is flushed with
-    // the credits at the end of the count-up.
 }
 
 } // namespace classic
