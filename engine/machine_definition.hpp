@@ -302,6 +302,10 @@ struct machineDefinition {
     PayTable payTable;
     Evaluator evaluator; // empty: one line through the pay table
     std::optional<StoredPrize> storedPrize;
+    // The chance that a paying line is paid once more after each of its payments
+    // (a feature of the machine's own that pays the line again, with its own
+    // draw); read by the statistics tool. Empty: a line is paid once.
+    std::function<double(const PayResult& line)> payAgainChance;
     // A spin's win above this many credits is doubled, presented, reported and sounded.
     int64_t winThreshold = 1;
     CountUpTable countUp = CountUpTable::standard();

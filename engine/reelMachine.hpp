@@ -173,6 +173,8 @@ public:
     int spinSoundPlayed = 0; // the spin-sound cycle's counter
     // The paying lines of the last evaluation (machines with several lines).
     std::vector<LineWin> lineWins;
+    // The one line's result in the pay table at the last evaluation (one-line machines).
+    PayResult evaluatedLine;
 
     // Reel k (1..3) views of the per-reel fields.
     double& reelValue(int k);
@@ -230,6 +232,10 @@ protected:
     // stop, then the stop sound.
     void forceStop(int k);
     void playStopSound(int k);
+    // Reel k's run of `distance` units: its strip in `seconds`, its blur strip
+    // in `blurSeconds`, both linear and replacing their tweens; the strip's
+    // arrival is the reel's stop (`scrollFinished`), the blur's hides it.
+    void runReel(int k, double distance, double seconds, double blurSeconds);
     // Places reel k on stop position p (strip, and the blur strip when asked);
     // the settle lifts it by 25 units. Returns p taken into [0, M).
     double placeReel(int k, double p, bool withBlur);
@@ -259,6 +265,9 @@ protected:
     // Whether reel 3 travels this spin; false holds it: it travels 0 units, is
     // not read at its stop, plays no settle and goes straight to its settle's end.
     virtual bool reelThreeTravels() { return true; }
+    // Whether reel 3's landing may start the suspense spin (false: a run of the
+    // machine's own, such as a free re-spin).
+    virtual bool suspenseCanStart() const { return true; }
     // A spin's win above the threshold, after the double-win doubling and before
     // the mini-game multiplier (the same moment as `winDoubled`).
     virtual void spinPaid(int64_t /*win*/) {}

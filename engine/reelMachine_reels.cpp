@@ -54,18 +54,22 @@ void reelMachine::moveReels()
         bool previousWhole = isWhole(reelValue(k));
         double wholeDraw = previousWhole ? draw() : 0.0;
         double extraDraw = draw();
-        double d = perReelRun(k, runDraws(previousWhole, wholeDraw, extraDraw), g);
-        const auto& strip = strip_[k - 1];
-        const auto& blur = blurStrip_[k - 1];
-        double target = strip->y() + d;
         double seconds = k * t.perReelSeconds;
-        DisplayObject* s = strip.get();
-        tweenTo(strip, seconds, TweenProps{}.setY(target), Ease::Linear, true)
-            .onComplete([this, s] { scrollFinished(*s); }, keep());
-        DisplayObject* b = blur.get();
-        tweenTo(blur, seconds, TweenProps{}.setY(target), Ease::Linear, true)
-            .onComplete([this, b] { hideBlur(*b); }, keep());
+        runReel(k, perReelRun(k, runDraws(previousWhole, wholeDraw, extraDraw), g), seconds, seconds);
     }
+}
+
+void reelMachine::runReel(int k, double distance, double seconds, double blurSeconds)
+{
+    const auto& strip = strip_[static_cast<size_t>(k - 1)];
+    const auto& blur = blurStrip_[static_cast<size_t>(k - 1)];
+    double target = strip->y() + distance;
+    DisplayObject* s = strip.get();
+    tweenTo(strip, seconds, TweenProps{}.setY(target), Ease::Linear, true)
+        .onComplete([this, s] { scrollFinished(*s); }, keep());
+    DisplayObject* b = blur.get();
+    tweenTo(blur, blurSeconds, TweenProps{}.setY(target), Ease::Linear, true)
+        .onComplete([this, b] { hideBlur(*b); }, keep());
 }
 
 void reelMachine::hideBlur(DisplayObject& blurStrip)
@@ -223,7 +227,7 @@ void reelMachine::reelThreeLanded(double reading)
     if (!thirdSpin) forceStop(3);
     if (def_.stripMapMoment == StripMapMoment::ReelThreeStop) applyStripMap();
     // 5. The trigger, tested once per spin on the symbols of reels 1 and 2.
-    if (!thirdSpin && def_.suspense.trigger) {
+    if (!thirdSpin && def_.suspense.trigger && suspenseCanStart()) {
         const auto& m = def_.stripMaps;
         if (def_.suspense.trigger(m[0].apply(stops_[0]), m[1].apply(stops_[1]))) {
             thirdSpin = true;

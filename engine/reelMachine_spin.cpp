@@ -161,6 +161,7 @@ int64_t reelMachine::applyPayTable()
     }
     for (int k = 1; k <= 3; ++k) shouldAnimate(k) = e.highlight[static_cast<size_t>(k - 1)];
     lineWins = std::move(e.lines);
+    evaluatedLine = std::move(e.line);
     if (e.win <= 0) return 0;
     lightBulbNumber = e.bulb;
     return e.win;

@@ -1,6 +1,5 @@
-// game19's crazy re-spin: the shiver of the win clips, the free re-spin of
-// exactly one strip length, and its stops. The draw and the held controls are
-// in game19.cpp.
+// game19's crazy re-spin: the shiver of the win clips and the free re-spin of
+// exactly one strip length. The draw and the held controls are in game19.cpp.
 #include "machines/classic/game19.hpp"
 
 #include "platform/audio.hpp"
@@ -84,38 +83,13 @@ void game19::goCrazy()
     for (auto& w : window_) {
         if (w) w->setAlpha(1.0);
     }
-    const auto& g = def_.geometry;
+    // Exactly one strip length (the settle takes the 25 units back); each reel
+    // stops as in any spin, and reel 3's landing starts no suspense spin.
     for (int k = 1; k <= 3; ++k) {
-        const auto& strip = strip_[k - 1];
-        const auto& blur = blurStrip_[k - 1];
-        double target = strip->y() + def_.timing.settleUnits + g.length();
-        DisplayObject* s = strip.get();
-        tweenTo(strip, 0.4 + 0.4 * k, TweenProps{}.setY(target), Ease::Linear, true)
-            .onComplete([this, s] { scrollFinished(*s); }, keep());
-        DisplayObject* b = blur.get();
-        tweenTo(blur, 0.4 + 0.39 * k, TweenProps{}.setY(target), Ease::Linear, true)
-            .onComplete([this, b] { hideBlur(*b); }, keep());
+        runReel(k, def_.timing.settleUnits + def_.geometry.length(), 0.4 + 0.4 * k, 0.4 + 0.39 * k);
     }
     spinSoundChannel = playSound("spinSoundCrazy");
     refreshControls();
-}
-
-void game19::scrollFinished(DisplayObject& strip)
-{
-    if (!respinning_ || reelOf(strip) != 3) {
-        reelMachine::scrollFinished(strip);
-        return;
-    }
-    // Reel 3 of a re-spin: read and stopped as usual, with no suspense trigger or outcome.
-    if (thirdReelAnimation_) {
-        thirdReelAnimation_->setAlpha(0.0);
-        thirdReelAnimation_->gotoAndStop(1);
-    }
-    numThree = engine::trim(engine::readStop(strip.y(), ref_->y(), def_.geometry, def_.snap));
-    applyStripMap();
-    if (spinSoundChannel) spinSoundChannel->stop();
-    playSound("reelStopSound");
-    shakeTween(strip);
 }
 
 } // namespace classic
