@@ -5,6 +5,8 @@
 #include "platform/audio.hpp"
 #include "platform/runtime.hpp"
 
+#include <algorithm>
+
 namespace classic {
 
 using platform::DisplayObject;
@@ -17,11 +19,13 @@ constexpr double kCycleSeconds = 0.3; // one shake
 constexpr int kCycles = 10;
 constexpr double kShakeUnits = 15.0;
 constexpr double kReturnSeconds = 0.2;
+constexpr double kShiverSeconds = kShiverDelay + kCycles * kCycleSeconds + kReturnSeconds;
 } // namespace
 
 void game19::shiverTween()
 {
     int run = ++shiverRun_;
+    shiverStartMs_ = rt_.nowMs();
     totalBeeps = 0;
     std::array<double, 3> rest{};
     for (size_t i = 0; i < 3; ++i) {
@@ -33,6 +37,7 @@ void game19::shiverTween()
     }
     for (auto& b : blurStrip_) b->setAlpha(0.0);
     if (!crazySoundPlay) crazySoundPlay = playSound("crazySound");
+    restThreeY_ = rest[2];
 
     for (size_t i = 0; i < 3; ++i) {
         auto clip = animation_[i];
@@ -62,9 +67,25 @@ void game19::shiverTween()
     }
 }
 
+void game19::meNotOnStageNow()
+{
+    const bool shivering = shiverStartMs_ >= 0.0;
+    reelMachine::meNotOnStageNow();
+    // Leaving ends the win clips' tweens, the shiver's among them; the shiver's
+    // end still comes when it is due and starts the re-spin off screen.
+    if (!shivering || !animation_[2]) return;
+    const int run = ++shiverRun_;
+    const double left = std::max(0.0, kShiverSeconds - (rt_.nowMs() - shiverStartMs_) / 1000.0);
+    DisplayObject* c = animation_[2].get();
+    tweenTo(animation_[2], left, TweenProps{}.setY(restThreeY_)).onComplete([this, run, c] {
+        if (run == shiverRun_) shiverFinished(*c);
+    }, keep());
+}
+
 void game19::shiverFinished(DisplayObject& clip)
 {
     if (clip.name() != "animation3") return;
+    shiverStartMs_ = -1.0;
     shouldShiver = false;
     crazySoundPlay = nullptr;
     goCrazy();

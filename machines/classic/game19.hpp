@@ -25,6 +25,8 @@ public:
     static double respinChance(const engine::PayResult& line);
 
     void spinFunc() override;
+    // Leaving during the shiver: the re-spin still follows, off screen.
+    void meNotOnStageNow() override;
 
     // The crazy re-spin's steps.
     void shiverTween();
@@ -50,6 +52,8 @@ protected:
 private:
     bool respinning_ = false; // from the re-spin's start to its evaluation
     int shiverRun_ = 0;       // the running shiver; a restarted one retires the old steps
+    double shiverStartMs_ = -1.0; // the running shiver's start on the frame clock; -1: none runs
+    double restThreeY_ = 0.0;     // animation3's rest position in the running shiver
 };
 
 } // namespace classic
