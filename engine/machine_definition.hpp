@@ -46,7 +46,8 @@
 //   suspense spin (five-line).
 // - `spinSoundRule`: `RandomOfTwo` (the engine's, draws one number) or `Cycle`
 //   (`spinSounds` in turn, draws none).
-// - `symbolFrameReset`: the win clips' frame numbers at spin start (13).
+// - `symbolFrameReset`: the win clips' frame numbers at spin start (13);
+//   `suspenseBlankResetsFrame`: a blank where the suspense spin ends takes it too.
 // - `evaluator`: stops and bet in, win, bulb, highlights and line records out;
 //   empty: one line through `payTable`.
 // - `storedPrize`: a pay rule whose prize is taken from the profile (a
@@ -335,6 +336,10 @@ struct machineDefinition {
     bool miniGameCloseCountsSpin = false;
     int newMachineBadgeLimit = 25; // level-ups up to this level show the new-machine badge
     std::optional<int> symbolFrameReset; // win clips' symbol numbers at spin start
+    // Whether a blank where reel 3's suspense spin ends sets reel 3's frame number
+    // to the spin start's (its clip then shows "empty"); else, at reel 3's stop, a
+    // blank leaves the frame number the first landing gave.
+    bool suspenseBlankResetsFrame = false;
 
     SpinSoundRule spinSoundRule = SpinSoundRule::RandomOfTwo;
     std::vector<std::string> spinSounds{"spinSound4", "spinSound5"};

@@ -250,7 +250,12 @@ void reelMachine::applyStripMap()
         auto symbol = def_.stripMaps[i].symbolAt(position);
         reelValue(k) = symbol ? *symbol : position; // a half-stop or a reading off the grid stays
         // At reel 3's stop only a symbol sets the label; at the evaluation every value does.
-        if (!symbol && !atEvaluation) continue;
+        if (!symbol && !atEvaluation) {
+            if (k == 3 && thirdSpin && def_.suspenseBlankResetsFrame && def_.symbolFrameReset) {
+                frameNumber(3) = *def_.symbolFrameReset;
+            }
+            continue;
+        }
         double label = def_.winClipLabels == WinClipLabels::StopPosition ? position : reelValue(k);
         if (isWhole(label)) {
             auto remap = def_.labelRemap[i].find(static_cast<int>(std::lround(label)));

@@ -61,6 +61,8 @@ machineDefinition game7::definition()
     d.stripMapMoment = StripMapMoment::ReelThreeStop;
     d.suspense.high = 80.0;
     d.suspense.target = SuspenseTarget::ReelTwoSymbol;
+    // A half-stop where the suspense spin ends shows "empty", not the first landing's symbol.
+    d.suspenseBlankResetsFrame = true;
     d.countUp = CountUpTable::standard();
     d.spinSoundRule = SpinSoundRule::RandomOfTwo;
     d.spinSounds = {"spinSound4", "spinSound5"};
