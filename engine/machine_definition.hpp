@@ -195,6 +195,7 @@ struct LineWin {
 // highlight and, where the machine has several lines, one record per paying line.
 struct Evaluation {
     int64_t win = 0;
+    double timesBet = 0.0; // the win in bets, before it is taken to whole credits
     int bulb = 1;
     Highlight highlight{false, false, false};
     std::vector<LineWin> lines;
@@ -225,6 +226,9 @@ class SettleStep {
 public:
     virtual ~SettleStep() = default;
     virtual void run(reelMachine& machine, std::function<void()> evaluate) = 0;
+    // Where the step leaves a reel resting on `position` (each reel moves by its
+    // own position alone; read by the statistics tool).
+    virtual double settledPosition(double position) const { return position; }
 };
 
 // The pulse presentation: each highlighted reel's win clip grows and shrinks a
@@ -303,6 +307,10 @@ struct machineDefinition {
     PayTable payTable;
     Evaluator evaluator; // empty: one line through the pay table
     std::optional<StoredPrize> storedPrize;
+    // Reel 3's hold (a feature of the machine's own): whether a spin that ends on
+    // these values (after the strip map), begun with reel 3 held or not, holds
+    // reel 3 through the next spin. Empty: no hold.
+    std::function<bool(bool held, const std::array<double, 3>& values)> holdsReelThree;
     // The chance that a paying line is paid once more after each of its payments
     // (a feature of the machine's own that pays the line again, with its own
     // draw); read by the statistics tool. Empty: a line is paid once.

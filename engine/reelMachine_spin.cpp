@@ -146,6 +146,7 @@ Evaluation evaluateOneLine(const machineDefinition& def, const std::array<double
     e.highlight = e.line.highlight;
     if (e.line.pays()) {
         e.win = e.line.amountFor(bet);
+        e.timesBet = e.line.timesBet;
         e.bulb = e.line.bulb;
     }
     return e;

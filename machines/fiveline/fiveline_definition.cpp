@@ -14,6 +14,7 @@ engine::Evaluation evaluateFiveLines(const FiveLineReels& reels, const std::arra
     SpinLines s = evaluateLines(reels, stops);
     engine::Evaluation e;
     e.highlight = s.flags;
+    e.timesBet = s.timesBet;
     e.bulb = s.lightBulbNumber;
     for (const auto& r : s.winLine) {
         engine::LineWin lw;

@@ -54,21 +54,18 @@ void game9::reelStopped(int reel)
 bool game9::reelSettled(int reel)
 {
     if (reel != 3) return true;
-    // The hold: reel 3 on its 10 holds the next spin; a held spin releases it.
-    if (numThree == 10.0 && !reel3ReSpin) {
-        reel3ReSpin = true;
-        showFreeze(true);
-    } else if (reel3ReSpin) {
-        reel3ReSpin = false;
-        showFreeze(false);
-    }
+    // The hold clip: shown when reel 3 lands on its 10, gone at the end of a held spin.
+    if (reel3ReSpin) showFreeze(false);
+    else if (numThree == 10.0) showFreeze(true);
     return true;
 }
 
-void game9::evaluated()
+void game9::evaluated() { reel3ReSpin = holdsNext(reelThreeHeld_, {numOne, numTwo, numThree}); }
+
+bool game9::holdsNext(bool held, const std::array<double, 3>& values)
 {
-    // 0-0-10 ends the hold its own spin began.
-    if (numOne == 0.0 && numTwo == 0.0 && numThree == 10.0) reel3ReSpin = false;
+    // 0-0-10 ends the hold its own spin would begin; a held spin releases reel 3.
+    return !held && is(values[2], 10) && !(is(values[0], 0) && is(values[1], 0));
 }
 
 std::array<StripMap, 3> game9::stripMaps()
@@ -147,6 +144,7 @@ machineDefinition game9::definition()
                                               tints(), payTable()});
     // Reel 3's multiplier symbol sounds like the wild.
     d.stopSounds.bigWinStop[2] = {0, 10};
+    d.holdsReelThree = &game9::holdsNext;
     return d;
 }
 

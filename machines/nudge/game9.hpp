@@ -22,6 +22,9 @@ public:
     static engine::TintTable tints();
     // The `dummy` readout: reels 1 and 2's trigger classes joined by "----".
     static std::string dummyText(double positionOne, double positionTwo);
+    // Whether a spin that ends on these symbols, begun held or not, holds reel 3
+    // through the next: reel 3 on its 10, not held, and not 0-0-10.
+    static bool holdsNext(bool held, const std::array<double, 3>& values);
     const char* kindName() const override { return "game9"; }
 
     void meOnStageNow() override;

@@ -27,6 +27,12 @@ void NudgeStep::run(engine::reelMachine& m, std::function<void()> evaluate)
     timer_->start();
 }
 
+double NudgeStep::settledPosition(double position) const
+{
+    auto n = nudgeFor(position);
+    return n ? n->target : position;
+}
+
 bool NudgeStep::pending() const { return static_cast<bool>(evaluate_); }
 
 void NudgeStep::fireNow()

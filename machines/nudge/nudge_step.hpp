@@ -24,6 +24,8 @@ public:
     // are updated at once, in reel order) and starts the evaluation timer, which
     // runs `evaluate` once. The timer does not keep the machine alive.
     void run(engine::reelMachine& machine, std::function<void()> evaluate) override;
+    // The whole position a nudge half-stop moves onto; any other stays.
+    double settledPosition(double position) const override;
     // Whether the evaluation is still to come.
     bool pending() const;
     // Fires a pending evaluation now.

@@ -113,7 +113,7 @@ int main(int argc, char** argv)
                         "   error of the simulated return at this many spins: %.2f%%)\n", 100.0 * sigma);
         } else if (exact) {
             auto def = machines::definitionOf(machine);
-            auto staged = def ? stats::stagedRulesFor(machine, sim.bet()) : std::nullopt;
+            auto staged = def ? stats::stagedRulesOf(*def, sim.bet()) : std::nullopt;
             if (staged) {
                 auto e = stats::stagedFigures(*def, *staged);
                 std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
