@@ -291,6 +291,9 @@ struct machineDefinition {
 
     ReelGeometry geometry;
     ReelTiming timing;
+    // Whether a visit starts with no recorded stop positions (rather than three
+    // whole stops at 0): the first spin's landing then adds half a cell to every reel.
+    bool visitStartsWithoutStops = false;
     std::array<StripMap, 3> stripMaps;
     StripMapMoment stripMapMoment = StripMapMoment::ReelThreeStop;
     WinClipLabels winClipLabels = WinClipLabels::Symbol;

@@ -41,6 +41,7 @@ reelMachine::reelMachine(platform::Runtime& rt, std::unique_ptr<machineHost> hos
     lookUpChildren();
     presenter_ = def_.presenter ? def_.presenter(*this) : makePulsePresentation(*this);
     if (def_.settleStep) settle_ = def_.settleStep();
+    if (def_.visitStartsWithoutStops) numOne = numTwo = numThree = kNone;
     if (def_.betControl == BetControl::ThreeCoin) {
         // Every visit starts at the top bet on the first rung.
         betMoneyValue = 1;

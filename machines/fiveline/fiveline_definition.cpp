@@ -34,6 +34,7 @@ engine::machineDefinition fiveLineDefinition(const FiveLineValues& v)
     d.className = v.className;
     d.screen = v.className;
     d.geometry = v.geometry;
+    d.visitStartsWithoutStops = true;
     d.stripMaps = v.reels.maps;
     // The strip map applies per pay row, inside the evaluator.
     d.stripMapMoment = engine::StripMapMoment::Never;

@@ -8,7 +8,6 @@
 #include "platform/runtime.hpp"
 
 #include <cstdlib>
-#include <limits>
 
 namespace nudge {
 
@@ -17,9 +16,6 @@ using namespace engine;
 game11::game11(platform::Runtime& rt, std::unique_ptr<machineHost> host)
     : reelMachine(rt, std::move(host), definition())
 {
-    // A visit starts with no recorded stop positions: the first spin's landing
-    // takes them as half-stops and adds half a cell to every reel.
-    numOne = numTwo = numThree = std::numeric_limits<double>::quiet_NaN();
 }
 
 void game11::meOnStageNow()
@@ -90,6 +86,8 @@ machineDefinition game11::definition()
     StripMap map = stripMap();
     machineDefinition d =
         nudgeDefinition({"game11", {12, 176.0, 374.0}, {map, map, map}, &game11::suspenseTrigger, tints(), payTable()});
+    // A visit starts without stops: the first spin adds half a cell to every reel.
+    d.visitStartsWithoutStops = true;
     d.snap = SnapVariant::None;
     ForcedStops forced;
     forced.stopList.assign(kStopList.begin(), kStopList.end());
