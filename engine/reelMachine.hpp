@@ -246,10 +246,6 @@ protected:
     void showWinClips();
     int64_t applyPayTable();
     void evaluationTail(int64_t spinWin);
-    // Hooks for a machine's own feature in the engine's steps; the engine's do nothing.
-    // In the evaluation tail, on a win above 1 credit once the double-win doubling is done
-    // and before the mini-game multiplier.
-    virtual void winDoubled(int64_t /*win*/) {}
     // Neutral spin-cycle hooks; the engine's do nothing.
     // At the end of the spin start, after the bet is taken and the reels set off.
     virtual void spinStarted() {}
@@ -268,8 +264,8 @@ protected:
     // Whether reel 3's landing may start the suspense spin (false: a run of the
     // machine's own, such as a free re-spin).
     virtual bool suspenseCanStart() const { return true; }
-    // A spin's win above the threshold, after the double-win doubling and before
-    // the mini-game multiplier (the same moment as `winDoubled`).
+    // In the evaluation tail, a win above the definition's `winThreshold`, after
+    // the double-win doubling and before the mini-game multiplier.
     virtual void spinPaid(int64_t /*win*/) {}
     // Starts the feature's own win sound instead of the engine's choice (true when it did).
     virtual bool playFeatureWinSound() { return false; }

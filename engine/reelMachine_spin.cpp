@@ -174,8 +174,10 @@ void reelMachine::evaluationTail(int64_t spinWin)
     const bool paid = win > def_.winThreshold;
     if (paid) {
         if (prntMain->doubleTimerActive()) win *= 2;
-        winDoubled(win);
-        if (auto* box = def_.winBox.empty() || left_ ? nullptr : find<platform::Clip>(def_.winBox)) box->gotoAndPlay(2);
+        // The win box plays from frame 2 on every paid spin.
+        if (auto* box = def_.winBox.empty() || left_ ? nullptr : find<platform::Clip>(def_.winBox)) {
+            box->gotoAndPlay(2);
+        }
         spinPaid(win);
         if (singleMultiplier) {
             win *= singleMultiplierVal;

@@ -84,7 +84,7 @@ void game19::spinFunc()
     reelMachine::spinFunc();
 }
 
-void game19::winDoubled(int64_t /*win*/)
+void game19::spinPaid(int64_t /*win*/)
 {
     // The paying line arms the re-spin with its chance value; three 0s leave it as it was.
     if (int chance = evaluatedLine.tag; chance > 0) {

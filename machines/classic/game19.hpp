@@ -42,7 +42,7 @@ public:
     const char* kindName() const override { return "game19"; }
 
 protected:
-    void winDoubled(int64_t win) override;
+    void spinPaid(int64_t win) override;
     void evaluated() override;
     bool suspenseCanStart() const override { return !respinning_; }
     bool playFeatureWinSound() override;
