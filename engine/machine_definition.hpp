@@ -28,7 +28,10 @@
 //   `winSomething`, cleared at reel 1's stop by 10u < `forceBelow`; then each
 //   listed reel draws the half placement 10u < `halfBelow` and an entry of
 //   `stopList`) or `Roll::PerReel` (forced half-stops: each listed reel on its
-//   own, 10u > `perReelAbove`, then an entry of `stopList`, no flag).
+//   own, 10u > `perReelAbove`, then an entry of `stopList`, no flag). Preset:
+//   `ForcedStops::ontoLowsAndSeven()`.
+// - `visitStartsWithoutStops`: the first spin of a visit lands every reel with
+//   the half-cell extra (the five-line machines, game11).
 // - `snap`: a `SnapVariant` preset or the machine's own function of the trimmed
 //   reading (`d.snap = SnapRule([](double p) { ... })`).
 // - `stopSounds`: `bigWinStop` positions per reel (stop positions, before the
@@ -45,7 +48,7 @@
 //   `target`: `ReelTwoSymbol` (engine) or `ReelTwoPosition`. No trigger: no
 //   suspense spin (five-line).
 // - `spinSoundRule`: `RandomOfTwo` (the engine's, draws one number) or `Cycle`
-//   (`spinSounds` in turn, draws none).
+//   (`spinSounds` in turn, draws none); `cycleSpinSoundsV()` for V1, V2, V3.
 // - `symbolFrameReset`: the win clips' frame numbers at spin start (13);
 //   `suspenseBlankResetsFrame`: a blank where the suspense spin ends takes it too.
 // - `evaluator`: stops and bet in, win, bulb, highlights and line records out;
@@ -57,19 +60,23 @@
 // - `winThreshold`: a win above it is doubled, presented, reported and sounded
 //   (1 engine, 0 on the three-coin machines).
 // - `presentation` (the pulse's data: `colourOverlay`, `overlayBlink`,
-//   `bulbFromRatio`, `resetOverlay`, `beepsPerReel`) or `presenter`: a factory
-//   of the machine's own `WinPresentation` (engine/win_presentation.hpp) for a
-//   line display, a blink or any other presentation.
+//   `bulbFromRatio`, `resetOverlay`, `beepsPerReel`, `largeAboveRatio`, the
+//   positions or the preset `onNarrowReels()`) or `presenter`: a factory of the
+//   machine's own `WinPresentation` (engine/win_presentation.hpp) for a line
+//   display, a blink or any other presentation; they share the reset of
+//   `resetWinParts`.
 // - `countUpEnd`: `Engine` or `OfferFirst` (the level-boost offer before the
 //   pop-ups); `losingSpinCountsUp` false: a losing spin starts no count-up.
 // - `newMachineBadgeLimit`: the highest level whose level-up shows the badge.
 // - The three-coin controls' screen parts: `hiddenAtEntry` (children hidden until
 //   the shell shows them), `winBox` (played on every paid spin, taps pass
 //   through it) and `miniGameCloseCountsSpin`.
+// - A machine's own feature described for the statistics tool: `payAgainChance`
+//   (a line paid again, game19's re-spin) and `holdsReelThree` (game9's hold).
 // - Spin-cycle hooks (virtual in reelMachine): `spinStarted`, `reelStopped`,
 //   `reelSettled` (return false to defer the evaluation and call `evaluate()`
 //   later), `reelThreeTravels` (false: reel 3 neither moves nor settles this
-//   spin), `spinPaid`, `evaluated`.
+//   spin), `suspenseCanStart`, `spinPaid`, `evaluated`.
 // - Pay-rule builders for every machine: engine/pay_rules.hpp.
 // - A new machine: its files under machines/<family>/ and one row in
 //   machines/catalogue.cpp (class, lobby button, launcher, lock clip, level,
