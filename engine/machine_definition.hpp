@@ -28,7 +28,10 @@
 //   `winSomething`, cleared at reel 1's stop by 10u < `forceBelow`; then each
 //   listed reel draws the half placement 10u < `halfBelow` and an entry of
 //   `stopList`) or `Roll::PerReel` (forced half-stops: each listed reel on its
-//   own, 10u > `perReelAbove`, then an entry of `stopList`, no flag).
+//   own, 10u > `perReelAbove`, then an entry of `stopList`, no flag). Preset:
+//   `ForcedStops::ontoLowsAndSeven()`.
+// - `visitStartsWithoutStops`: the first spin of a visit lands every reel with
+//   the half-cell extra (the five-line machines, game11).
 // - `snap`: a `SnapVariant` preset or the machine's own function of the trimmed
 //   reading (`d.snap = SnapRule([](double p) { ... })`).
 // - `stopSounds`: `bigWinStop` positions per reel (stop positions, before the
@@ -45,23 +48,35 @@
 //   `target`: `ReelTwoSymbol` (engine) or `ReelTwoPosition`. No trigger: no
 //   suspense spin (five-line).
 // - `spinSoundRule`: `RandomOfTwo` (the engine's, draws one number) or `Cycle`
-//   (`spinSounds` in turn, draws none).
-// - `symbolFrameReset`: the win clips' frame numbers at spin start (13).
+//   (`spinSounds` in turn, draws none); `cycleSpinSoundsV()` for V1, V2, V3.
+// - `symbolFrameReset`: the win clips' frame numbers at spin start (13);
+//   `suspenseBlankResetsFrame`: a blank where the suspense spin ends takes it too.
 // - `evaluator`: stops and bet in, win, bulb, highlights and line records out;
 //   empty: one line through `payTable`.
+// - `storedPrize`: a pay rule whose prize is taken from the profile (a
+//   progressive jackpot) rather than paid as a multiple of the bet.
+// - `settleStep`: a step between reel 3's settle and the evaluation, which it
+//   runs once, at once or later (the nudge).
 // - `winThreshold`: a win above it is doubled, presented, reported and sounded
 //   (1 engine, 0 on the three-coin machines).
 // - `presentation` (the pulse's data: `colourOverlay`, `overlayBlink`,
-//   `bulbFromRatio`, `resetOverlay`, `beepsPerReel`) or `presenter`: a factory
-//   of the machine's own `WinPresentation` (engine/win_presentation.hpp) for a
-//   line display, a blink or any other presentation.
+//   `bulbFromRatio`, `resetOverlay`, `beepsPerReel`, `largeAboveRatio`, the
+//   positions or the preset `onNarrowReels()`) or `presenter`: a factory of the
+//   machine's own `WinPresentation` (engine/win_presentation.hpp) for a line
+//   display, a blink or any other presentation; they share the reset of
+//   `resetWinParts`.
 // - `countUpEnd`: `Engine` or `OfferFirst` (the level-boost offer before the
 //   pop-ups); `losingSpinCountsUp` false: a losing spin starts no count-up.
 // - `newMachineBadgeLimit`: the highest level whose level-up shows the badge.
+// - The three-coin controls' screen parts: `hiddenAtEntry` (children hidden until
+//   the shell shows them), `winBox` (played on every paid spin, taps pass
+//   through it) and `miniGameCloseCountsSpin`.
+// - A machine's own feature described for the statistics tool: `payAgainChance`
+//   (a line paid again, game19's re-spin) and `holdsReelThree` (game9's hold).
 // - Spin-cycle hooks (virtual in reelMachine): `spinStarted`, `reelStopped`,
 //   `reelSettled` (return false to defer the evaluation and call `evaluate()`
 //   later), `reelThreeTravels` (false: reel 3 neither moves nor settles this
-//   spin), `spinPaid`.
+//   spin), `suspenseCanStart`, `spinPaid`, `evaluated`.
 // - Pay-rule builders for every machine: engine/pay_rules.hpp.
 // - A new machine: its files under machines/<family>/ and one row in
 //   machines/catalogue.cpp (class, lobby button, launcher, lock clip, level,
@@ -80,6 +95,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace platform {
+class KeyValueStore;
+}
 
 namespace engine {
 
@@ -131,6 +150,14 @@ struct ForcedStops {
     double halfBelow = 3.0;         // PerSpin: 10u below this places the reel half a cell before the entry
     double perReelAbove = 5.0;      // PerReel: 10u above this forces the reel
     bool moveBlur = true;           // the blur strip is placed with the strip
+    // Reels 1 and 2 forced onto 1, 2, 3 or 7 on 70 % of spins, half a cell before
+    // the entry on 30 % of them (the three-coin machines and game16).
+    static ForcedStops ontoLowsAndSeven()
+    {
+        ForcedStops f;
+        f.stopList = {1, 2, 3, 7};
+        return f;
+    }
 };
 
 // The sounds of a reel's stop: `bigWinStop` on the listed stop positions of
@@ -175,6 +202,7 @@ struct LineWin {
 // highlight and, where the machine has several lines, one record per paying line.
 struct Evaluation {
     int64_t win = 0;
+    double timesBet = 0.0; // the win in bets, before it is taken to whole credits
     int bulb = 1;
     Highlight highlight{false, false, false};
     std::vector<LineWin> lines;
@@ -186,8 +214,29 @@ struct Evaluation {
 using Evaluator = std::function<Evaluation(const machineDefinition& def, const std::array<double, 3>& values,
                                            int64_t bet)>;
 
+// A prize paid from the machine's own store instead of a multiple of the bet
+// (game5's progressive jackpot): the pay rule it pays for (a rule of no
+// multiple), and its amount in credits, taken from the player's profile when
+// the evaluation meets the rule (the taking may reset what is stored).
+struct StoredPrize {
+    std::string rule;
+    std::function<int64_t(platform::KeyValueStore& profile)> take;
+};
+
 // The engine's evaluator: one line through the definition's pay table.
 Evaluation evaluateOneLine(const machineDefinition& def, const std::array<double, 3>& values, int64_t bet);
+
+// A step of the machine's own between reel 3's settle and the evaluation (the
+// nudge machines' nudge): it may move the strips and change the reels' values,
+// and calls `evaluate` once, at once or later. One instance serves a visit.
+class SettleStep {
+public:
+    virtual ~SettleStep() = default;
+    virtual void run(reelMachine& machine, std::function<void()> evaluate) = 0;
+    // Where the step leaves a reel resting on `position` (each reel moves by its
+    // own position alone; read by the statistics tool).
+    virtual double settledPosition(double position) const { return position; }
+};
 
 // The pulse presentation: each highlighted reel's win clip grows and shrinks a
 // fixed number of times, with the screen overlay, colour overlay and light bulb
@@ -197,9 +246,18 @@ struct PulsePresentation {
     std::array<double, 3> xGrownLarge{66.0, 240.45, 414.0};
     std::array<double, 3> xGrownSmall{76.0, 240.45, 404.0};
     std::array<double, 3> xRest{86.85, 240.45, 394.35};
+    // The positions on the screens whose win clips rest at x 86.35, 240 and 393.
+    void onNarrowReels()
+    {
+        xGrownLarge = {66.0, 240.0, 413.0};
+        xGrownSmall = {76.0, 240.0, 413.0};
+        xRest = {86.35, 240.0, 393.0};
+    }
     double restScale = 1.0;
-    double largeScale = 1.2; // the win is more than once the bet
-    double smallScale = 1.1; // at most once the bet: with glaze
+    // Wins of more than this many bets pulse large, the others small (with glaze).
+    double largeAboveRatio = 1.0;
+    double largeScale = 1.2;
+    double smallScale = 1.1;
     double largeOverlay = 0.0;
     double smallOverlay = 0.7;
     double growSeconds = 1.0;
@@ -240,6 +298,9 @@ struct machineDefinition {
 
     ReelGeometry geometry;
     ReelTiming timing;
+    // Whether a visit starts with no recorded stop positions (rather than three
+    // whole stops at 0): the first spin's landing then adds half a cell to every reel.
+    bool visitStartsWithoutStops = false;
     std::array<StripMap, 3> stripMaps;
     StripMapMoment stripMapMoment = StripMapMoment::ReelThreeStop;
     WinClipLabels winClipLabels = WinClipLabels::Symbol;
@@ -255,6 +316,15 @@ struct machineDefinition {
 
     PayTable payTable;
     Evaluator evaluator; // empty: one line through the pay table
+    std::optional<StoredPrize> storedPrize;
+    // Reel 3's hold (a feature of the machine's own): whether a spin that ends on
+    // these values (after the strip map), begun with reel 3 held or not, holds
+    // reel 3 through the next spin. Empty: no hold.
+    std::function<bool(bool held, const std::array<double, 3>& values)> holdsReelThree;
+    // The chance that a paying line is paid once more after each of its payments
+    // (a feature of the machine's own that pays the line again, with its own
+    // draw); read by the statistics tool. Empty: a line is paid once.
+    std::function<double(const PayResult& line)> payAgainChance;
     // A spin's win above this many credits is doubled, presented, reported and sounded.
     int64_t winThreshold = 1;
     CountUpTable countUp = CountUpTable::standard();
@@ -266,16 +336,38 @@ struct machineDefinition {
     PulsePresentation presentation;
     // The machine's own win presentation; empty: the engine's pulse on `presentation`.
     std::function<std::unique_ptr<WinPresentation>(reelMachine&)> presenter;
+    // The step between reel 3's settle and the evaluation; empty: none.
+    std::function<std::unique_ptr<SettleStep>()> settleStep;
 
     bool coinFlightLock = true; // Spin, bet and lobby buttons untappable while a reward coin flies
     bool panelSlide = true;     // the tournament panel's tab slides it
     BetControl betControl = BetControl::Ladder;
     bool levelBoostOffer = true;
+    // Children hidden at entry until the shell shows them (the double-win period's parts).
+    std::vector<std::string> hiddenAtEntry;
+    // The win box: a clip that lets taps through to what lies beneath and plays
+    // from frame 2 (again from there while it plays) on every spin paid above the
+    // threshold; its timeline brings it back to its idle frame. Empty: none.
+    std::string winBox;
+    // Whether closing the mini game's result counts a spin in the shell's
+    // `totalSpins` (the next mini game then comes 24 spins later).
+    bool miniGameCloseCountsSpin = false;
     int newMachineBadgeLimit = 25; // level-ups up to this level show the new-machine badge
     std::optional<int> symbolFrameReset; // win clips' symbol numbers at spin start
+    // Whether a blank where reel 3's suspense spin ends sets reel 3's frame number
+    // to the spin start's (its clip then shows "empty"); else, at reel 3's stop, a
+    // blank leaves the frame number the first landing gave.
+    bool suspenseBlankResetsFrame = false;
 
     SpinSoundRule spinSoundRule = SpinSoundRule::RandomOfTwo;
     std::vector<std::string> spinSounds{"spinSound4", "spinSound5"};
+
+    // The spin-sound cycle spinSoundV1, spinSoundV2, spinSoundV3.
+    void cycleSpinSoundsV()
+    {
+        spinSoundRule = SpinSoundRule::Cycle;
+        spinSounds = {"spinSoundV1", "spinSoundV2", "spinSoundV3"};
+    }
 };
 
 } // namespace engine

@@ -62,6 +62,11 @@ inline BesideTest bothFrom(std::vector<int> set)
 {
     return [set = std::move(set)](double y, double z) { return isIn(y, set) && isIn(z, set); };
 }
+// Two different symbols, both of `set`.
+inline BesideTest differentFrom(std::vector<int> set)
+{
+    return [set = std::move(set)](double y, double z) { return y != z && isIn(y, set) && isIn(z, set); };
+}
 
 // Every reel in `set`.
 inline PayRule allFrom(std::string name, std::vector<int> set, double times, int bulb)

@@ -41,6 +41,8 @@ reelMachine::reelMachine(platform::Runtime& rt, std::unique_ptr<machineHost> hos
     tournament::attachPanel(rt_, *this);
     lookUpChildren();
     presenter_ = def_.presenter ? def_.presenter(*this) : makePulsePresentation(*this);
+    if (def_.settleStep) settle_ = def_.settleStep();
+    if (def_.visitStartsWithoutStops) numOne = numTwo = numThree = kNone;
     if (def_.betControl == BetControl::ThreeCoin) {
         // Every visit starts at the top bet on the first rung.
         betMoneyValue = 1;
@@ -199,6 +201,14 @@ void reelMachine::meOnStageNow()
         }
     }
     refreshControls();
+    // The screen parts of the three-coin controls, on the machines that have them.
+    if (auto* box = def_.winBox.empty() ? nullptr : findChild(def_.winBox)) {
+        box->setMouseEnabled(false);
+        box->setMouseChildren(false);
+    }
+    for (const auto& name : def_.hiddenAtEntry) {
+        if (auto* child = findChild(name)) child->setVisible(false);
+    }
 }
 
 void reelMachine::meNotOnStageNow()

@@ -173,6 +173,8 @@ public:
     int spinSoundPlayed = 0; // the spin-sound cycle's counter
     // The paying lines of the last evaluation (machines with several lines).
     std::vector<LineWin> lineWins;
+    // The one line's result in the pay table at the last evaluation (one-line machines).
+    PayResult evaluatedLine;
 
     // Reel k (1..3) views of the per-reel fields.
     double& reelValue(int k);
@@ -230,6 +232,10 @@ protected:
     // stop, then the stop sound.
     void forceStop(int k);
     void playStopSound(int k);
+    // Reel k's run of `distance` units: its strip in `seconds`, its blur strip
+    // in `blurSeconds`, both linear and replacing their tweens; the strip's
+    // arrival is the reel's stop (`scrollFinished`), the blur's hides it.
+    void runReel(int k, double distance, double seconds, double blurSeconds);
     // Places reel k on stop position p (strip, and the blur strip when asked);
     // the settle lifts it by 25 units. Returns p taken into [0, M).
     double placeReel(int k, double p, bool withBlur);
@@ -240,10 +246,6 @@ protected:
     void showWinClips();
     int64_t applyPayTable();
     void evaluationTail(int64_t spinWin);
-    // Hooks for a machine's own feature in the engine's steps; the engine's do nothing.
-    // In the evaluation tail, on a win above 1 credit once the double-win doubling is done
-    // and before the mini-game multiplier.
-    virtual void winDoubled(int64_t /*win*/) {}
     // Neutral spin-cycle hooks; the engine's do nothing.
     // At the end of the spin start, after the bet is taken and the reels set off.
     virtual void spinStarted() {}
@@ -251,13 +253,19 @@ protected:
     // when no suspense spin starts at this stop.
     virtual void reelStopped(int /*reel*/) {}
     // Reel k has settled (after its wild reveal). For reel 3, false defers the
-    // evaluation: the machine calls `evaluate()` itself later.
+    // evaluation: the machine calls `evaluate()` itself later; true goes on to
+    // the definition's settle step, if any, and the evaluation.
     virtual bool reelSettled(int /*reel*/) { return true; }
+    // After every evaluation, its tail included.
+    virtual void evaluated() {}
     // Whether reel 3 travels this spin; false holds it: it travels 0 units, is
     // not read at its stop, plays no settle and goes straight to its settle's end.
     virtual bool reelThreeTravels() { return true; }
-    // A spin's win above the threshold, after the double-win doubling and before
-    // the mini-game multiplier (the same moment as `winDoubled`).
+    // Whether reel 3's landing may start the suspense spin (false: a run of the
+    // machine's own, such as a free re-spin).
+    virtual bool suspenseCanStart() const { return true; }
+    // In the evaluation tail, a win above the definition's `winThreshold`, after
+    // the double-win doubling and before the mini-game multiplier.
     virtual void spinPaid(int64_t /*win*/) {}
     // Starts the feature's own win sound instead of the engine's choice (true when it did).
     virtual bool playFeatureWinSound() { return false; }
@@ -303,6 +311,7 @@ protected:
     // A spin's win evaluated while a reward was still due: counted up after it.
     int64_t spinWinWaiting_ = 0;
     std::unique_ptr<WinPresentation> presenter_;
+    std::unique_ptr<SettleStep> settle_; // the definition's settle step, or none
     std::array<std::shared_ptr<platform::Timer>, 3> bigWinOffTimer_; // the wild reveals' timers
 
     // Placed children, found once.

@@ -282,6 +282,7 @@ void reelMachine::openMultiplier()
 void reelMachine::removeCongo()
 {
     if (!congoPage) return;
+    if (def_.miniGameCloseCountsSpin && prntMain) ++prntMain->totalSpins();
     dropPopUp(congoPage);
     if (!left_) prntMain->adForMini(true);
 }

@@ -43,16 +43,8 @@ void reelMachine::beepSymbols(int reel, double xGrown, double xRest, double rest
             tweenTo(bgOverlay_, p.overlayFadeSeconds, TweenProps{}.setAlpha(overlayLevel), Ease::BackInOut, true);
         }
         if (p.colourOverlay && !colorOver) {
-            colorOver = rt_.assets().create(p.colourOverlayClip);
-            if (colorOver) {
-                colorOver->setPosition(p.overlayX, p.overlayY);
-                colorOver->setWidth(p.overlayWidth);
-                colorOver->setHeight(p.overlayHeight);
-                colorOver->setName("colorOver");
-                colorOver->setMouseEnabled(false);
-                colorOver->setMouseChildren(false);
-                addChild(colorOver);
-            }
+            colorOver = layColourOverlay(*this, p.colourOverlayClip, p.overlayX, p.overlayY, p.overlayWidth,
+                                         p.overlayHeight);
         }
         bool bulb = lightBulb_ && winRatio_ >= p.bulbFromRatio;
         if (bulb) {
@@ -82,6 +74,62 @@ void reelMachine::beepSymbols(int reel, double xGrown, double xRest, double rest
 
 void reelMachine::resetPresentation() { presenter_->reset(); }
 
+void resetWinParts(reelMachine& m, bool overlays)
+{
+    auto& tweens = m.runtime().tweens();
+    if (overlays) {
+        if (m.colorOver) m.removeChild(m.colorOver.get());
+        m.colorOver = nullptr;
+    }
+    if (const auto& bulb = m.lightBulbClip()) {
+        bulb->gotoAndStop("empty");
+        bulb->setVisible(false);
+    }
+    for (int k = 1; k <= 3; ++k) {
+        if (const auto& g = m.glazeOf(k)) g->setVisible(false);
+    }
+    m.lightBulbNumber = 1;
+    m.totalBeeps = 0;
+    for (int k = 1; k <= 3; ++k) {
+        const auto& clip = m.winClip(k);
+        if (!clip) continue;
+        tweens.killTweensOf(clip.get());
+        clip->setAlpha(0.0);
+        clip->gotoAndStop("empty");
+    }
+    if (overlays && m.bgOverlayClip()) {
+        tweens.killTweensOf(m.bgOverlayClip().get());
+        m.bgOverlayClip()->setAlpha(1.0);
+    }
+    for (int i = 0; i < 6; ++i) {
+        if (const auto& w = m.reelWindowOf(i)) w->setAlpha(1.0);
+    }
+}
+
+void stopWinParts(reelMachine& m)
+{
+    auto& tweens = m.runtime().tweens();
+    for (int k = 1; k <= 3; ++k) {
+        if (const auto& clip = m.winClip(k)) tweens.killTweensOf(clip.get());
+    }
+    if (const auto& o = m.bgOverlayClip()) tweens.killTweensOf(o.get());
+}
+
+std::shared_ptr<platform::Clip> layColourOverlay(reelMachine& m, const std::string& clip, double x, double y,
+                                                 double width, double height)
+{
+    auto overlay = m.runtime().assets().create(clip);
+    if (!overlay) return nullptr;
+    overlay->setPosition(x, y);
+    overlay->setWidth(width);
+    overlay->setHeight(height);
+    overlay->setName("colorOver");
+    overlay->setMouseEnabled(false);
+    overlay->setMouseChildren(false);
+    m.addChild(overlay);
+    return overlay;
+}
+
 namespace {
 
 // The engine's pulse: each highlighted reel beeps through `beepSymbols`.
@@ -93,7 +141,7 @@ public:
     {
         started_ = true;
         const auto& p = m_.definition().presentation;
-        bool large = w.ratio > 1.0;
+        bool large = w.ratio > p.largeAboveRatio;
         for (int k = 1; k <= 3; ++k) {
             if (!m_.shouldAnimate(k)) continue;
             if (m_.winClip(k)) m_.winClip(k)->setAlpha(1.0);
@@ -108,47 +156,20 @@ public:
     {
         started_ = false;
         const auto& p = m_.definition().presentation;
-        auto& rt = m_.runtime();
-        if (p.resetOverlay) {
-            if (m_.colorOver) m_.removeChild(m_.colorOver.get());
-            m_.colorOver = nullptr;
-        }
-        if (const auto& bulb = m_.lightBulbClip()) {
-            bulb->gotoAndStop("empty");
-            bulb->setVisible(false);
-        }
+        resetWinParts(m_, p.resetOverlay);
+        // A pulse cut short leaves the clips grown; they rest again, unseen.
         for (int k = 1; k <= 3; ++k) {
-            if (const auto& g = m_.glazeOf(k)) g->setVisible(false);
-        }
-        m_.lightBulbNumber = 1;
-        m_.totalBeeps = 0;
-        for (int k = 1; k <= 3; ++k) {
-            const auto& clip = m_.winClip(k);
-            if (!clip) continue;
-            rt.tweens().killTweensOf(clip.get());
-            clip->setAlpha(0.0);
-            clip->gotoAndStop("empty");
-            // A pulse cut short leaves the clip grown; it rests again, unseen.
-            clip->setScale(p.restScale);
-            clip->setX(p.xRest[static_cast<size_t>(k - 1)]);
-        }
-        if (p.resetOverlay && m_.bgOverlayClip()) {
-            rt.tweens().killTweensOf(m_.bgOverlayClip().get());
-            m_.bgOverlayClip()->setAlpha(1.0);
-        }
-        for (int i = 0; i < 6; ++i) {
-            if (const auto& w = m_.reelWindowOf(i)) w->setAlpha(1.0);
+            if (const auto& clip = m_.winClip(k)) {
+                clip->setScale(p.restScale);
+                clip->setX(p.xRest[static_cast<size_t>(k - 1)]);
+            }
         }
     }
 
     void stop() override
     {
         started_ = false;
-        auto& rt = m_.runtime();
-        for (int k = 1; k <= 3; ++k) {
-            if (const auto& clip = m_.winClip(k)) rt.tweens().killTweensOf(clip.get());
-        }
-        if (const auto& o = m_.bgOverlayClip()) rt.tweens().killTweensOf(o.get());
+        stopWinParts(m_);
     }
 
     bool shows(int reel) const override

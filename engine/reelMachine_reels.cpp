@@ -54,18 +54,22 @@ void reelMachine::moveReels()
         bool previousWhole = isWhole(reelValue(k));
         double wholeDraw = previousWhole ? draw() : 0.0;
         double extraDraw = draw();
-        double d = perReelRun(k, runDraws(previousWhole, wholeDraw, extraDraw), g);
-        const auto& strip = strip_[k - 1];
-        const auto& blur = blurStrip_[k - 1];
-        double target = strip->y() + d;
         double seconds = k * t.perReelSeconds;
-        DisplayObject* s = strip.get();
-        tweenTo(strip, seconds, TweenProps{}.setY(target), Ease::Linear, true)
-            .onComplete([this, s] { scrollFinished(*s); }, keep());
-        DisplayObject* b = blur.get();
-        tweenTo(blur, seconds, TweenProps{}.setY(target), Ease::Linear, true)
-            .onComplete([this, b] { hideBlur(*b); }, keep());
+        runReel(k, perReelRun(k, runDraws(previousWhole, wholeDraw, extraDraw), g), seconds, seconds);
     }
+}
+
+void reelMachine::runReel(int k, double distance, double seconds, double blurSeconds)
+{
+    const auto& strip = strip_[static_cast<size_t>(k - 1)];
+    const auto& blur = blurStrip_[static_cast<size_t>(k - 1)];
+    double target = strip->y() + distance;
+    DisplayObject* s = strip.get();
+    tweenTo(strip, seconds, TweenProps{}.setY(target), Ease::Linear, true)
+        .onComplete([this, s] { scrollFinished(*s); }, keep());
+    DisplayObject* b = blur.get();
+    tweenTo(blur, blurSeconds, TweenProps{}.setY(target), Ease::Linear, true)
+        .onComplete([this, b] { hideBlur(*b); }, keep());
 }
 
 void reelMachine::hideBlur(DisplayObject& blurStrip)
@@ -223,7 +227,7 @@ void reelMachine::reelThreeLanded(double reading)
     if (!thirdSpin) forceStop(3);
     if (def_.stripMapMoment == StripMapMoment::ReelThreeStop) applyStripMap();
     // 5. The trigger, tested once per spin on the symbols of reels 1 and 2.
-    if (!thirdSpin && def_.suspense.trigger) {
+    if (!thirdSpin && def_.suspense.trigger && suspenseCanStart()) {
         const auto& m = def_.stripMaps;
         if (def_.suspense.trigger(m[0].apply(stops_[0]), m[1].apply(stops_[1]))) {
             thirdSpin = true;
@@ -246,7 +250,12 @@ void reelMachine::applyStripMap()
         auto symbol = def_.stripMaps[i].symbolAt(position);
         reelValue(k) = symbol ? *symbol : position; // a half-stop or a reading off the grid stays
         // At reel 3's stop only a symbol sets the label; at the evaluation every value does.
-        if (!symbol && !atEvaluation) continue;
+        if (!symbol && !atEvaluation) {
+            if (k == 3 && thirdSpin && def_.suspenseBlankResetsFrame && def_.symbolFrameReset) {
+                frameNumber(3) = *def_.symbolFrameReset;
+            }
+            continue;
+        }
         double label = def_.winClipLabels == WinClipLabels::StopPosition ? position : reelValue(k);
         if (isWhole(label)) {
             auto remap = def_.labelRemap[i].find(static_cast<int>(std::lround(label)));

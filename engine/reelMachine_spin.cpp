@@ -109,6 +109,10 @@ void reelMachine::shakeFinished(DisplayObject& strip)
     if (k == 0) return;
     revealWild(k);
     if (!reelSettled(k) || k != 3) return;
+    if (settle_) {
+        settle_->run(*this, [this] { evaluate(); });
+        return;
+    }
     evaluate();
 }
 
@@ -123,6 +127,7 @@ void reelMachine::evaluate()
         for (auto& b : blurStrip_) b->setAlpha(0.0);
     }
     evaluationTail(spinWin);
+    evaluated();
 }
 
 void reelMachine::showWinClips()
@@ -141,6 +146,7 @@ Evaluation evaluateOneLine(const machineDefinition& def, const std::array<double
     e.highlight = e.line.highlight;
     if (e.line.pays()) {
         e.win = e.line.amountFor(bet);
+        e.timesBet = e.line.timesBet;
         e.bulb = e.line.bulb;
     }
     return e;
@@ -150,8 +156,13 @@ int64_t reelMachine::applyPayTable()
 {
     const std::array<double, 3> values{numOne, numTwo, numThree};
     Evaluation e = def_.evaluator ? def_.evaluator(def_, values, betMoney) : evaluateOneLine(def_, values, betMoney);
+    if (def_.storedPrize && e.line.rule == def_.storedPrize->rule) {
+        e.win = def_.storedPrize->take(prntMain->playerProfile());
+        e.bulb = e.line.bulb;
+    }
     for (int k = 1; k <= 3; ++k) shouldAnimate(k) = e.highlight[static_cast<size_t>(k - 1)];
     lineWins = std::move(e.lines);
+    evaluatedLine = std::move(e.line);
     if (e.win <= 0) return 0;
     lightBulbNumber = e.bulb;
     return e.win;
@@ -163,7 +174,10 @@ void reelMachine::evaluationTail(int64_t spinWin)
     const bool paid = win > def_.winThreshold;
     if (paid) {
         if (prntMain->doubleTimerActive()) win *= 2;
-        winDoubled(win);
+        // The win box plays from frame 2 on every paid spin.
+        if (auto* box = def_.winBox.empty() || left_ ? nullptr : find<platform::Clip>(def_.winBox)) {
+            box->gotoAndPlay(2);
+        }
         spinPaid(win);
         if (singleMultiplier) {
             win *= singleMultiplierVal;

@@ -13,7 +13,13 @@
 #include "engine/machine_definition.hpp"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
+
+namespace platform {
+class Clip;
+}
 
 namespace engine {
 
@@ -46,5 +52,18 @@ public:
 // The engine's pulse presentation on the definition's `PulsePresentation` data
 // (with or without overlays, the bulb threshold and the beep budget).
 std::unique_ptr<WinPresentation> makePulsePresentation(reelMachine& machine);
+
+// The parts of the reset at spin start that every presentation shares: the
+// light bulb hidden on "empty", the glazes hidden, the beep count 0 and the
+// light-bulb number 1, each win clip's tweens stopped and the clip transparent
+// on "empty", every reel window opaque; with `overlays` also the colour overlay
+// removed and `bgOverlay` opaque again with its tweens stopped.
+void resetWinParts(reelMachine& m, bool overlays);
+// The machine has left: the tweens of the win clips and of `bgOverlay` stop.
+void stopWinParts(reelMachine& m);
+// Lays the colour overlay clip `clip` over the machine on this box, taking no
+// taps (null when the library lacks the clip).
+std::shared_ptr<platform::Clip> layColourOverlay(reelMachine& m, const std::string& clip, double x, double y,
+                                                 double width, double height);
 
 } // namespace engine

@@ -1,10 +1,11 @@
-// game19's crazy re-spin: the shiver of the win clips, the free re-spin of
-// exactly one strip length, and its stops. The draw and the held controls are
-// in game19.cpp.
+// game19's crazy re-spin: the shiver of the win clips and the free re-spin of
+// exactly one strip length. The draw and the held controls are in game19.cpp.
 #include "machines/classic/game19.hpp"
 
 #include "platform/audio.hpp"
 #include "platform/runtime.hpp"
+
+#include <algorithm>
 
 namespace classic {
 
@@ -18,11 +19,13 @@ constexpr double kCycleSeconds = 0.3; // one shake
 constexpr int kCycles = 10;
 constexpr double kShakeUnits = 15.0;
 constexpr double kReturnSeconds = 0.2;
+constexpr double kShiverSeconds = kShiverDelay + kCycles * kCycleSeconds + kReturnSeconds;
 } // namespace
 
 void game19::shiverTween()
 {
     int run = ++shiverRun_;
+    shiverStartMs_ = rt_.nowMs();
     totalBeeps = 0;
     std::array<double, 3> rest{};
     for (size_t i = 0; i < 3; ++i) {
@@ -34,6 +37,7 @@ void game19::shiverTween()
     }
     for (auto& b : blurStrip_) b->setAlpha(0.0);
     if (!crazySoundPlay) crazySoundPlay = playSound("crazySound");
+    restThreeY_ = rest[2];
 
     for (size_t i = 0; i < 3; ++i) {
         auto clip = animation_[i];
@@ -63,9 +67,25 @@ void game19::shiverTween()
     }
 }
 
+void game19::meNotOnStageNow()
+{
+    const bool shivering = shiverStartMs_ >= 0.0;
+    reelMachine::meNotOnStageNow();
+    // Leaving ends the win clips' tweens, the shiver's among them; the shiver's
+    // end still comes when it is due and starts the re-spin off screen.
+    if (!shivering || !animation_[2]) return;
+    const int run = ++shiverRun_;
+    const double left = std::max(0.0, kShiverSeconds - (rt_.nowMs() - shiverStartMs_) / 1000.0);
+    DisplayObject* c = animation_[2].get();
+    tweenTo(animation_[2], left, TweenProps{}.setY(restThreeY_)).onComplete([this, run, c] {
+        if (run == shiverRun_) shiverFinished(*c);
+    }, keep());
+}
+
 void game19::shiverFinished(DisplayObject& clip)
 {
     if (clip.name() != "animation3") return;
+    shiverStartMs_ = -1.0;
     shouldShiver = false;
     crazySoundPlay = nullptr;
     goCrazy();
@@ -84,38 +104,13 @@ void game19::goCrazy()
     for (auto& w : window_) {
         if (w) w->setAlpha(1.0);
     }
-    const auto& g = def_.geometry;
+    // Exactly one strip length (the settle takes the 25 units back); each reel
+    // stops as in any spin, and reel 3's landing starts no suspense spin.
     for (int k = 1; k <= 3; ++k) {
-        const auto& strip = strip_[k - 1];
-        const auto& blur = blurStrip_[k - 1];
-        double target = strip->y() + def_.timing.settleUnits + g.length();
-        DisplayObject* s = strip.get();
-        tweenTo(strip, 0.4 + 0.4 * k, TweenProps{}.setY(target), Ease::Linear, true)
-            .onComplete([this, s] { scrollFinished(*s); }, keep());
-        DisplayObject* b = blur.get();
-        tweenTo(blur, 0.4 + 0.39 * k, TweenProps{}.setY(target), Ease::Linear, true)
-            .onComplete([this, b] { hideBlur(*b); }, keep());
+        runReel(k, def_.timing.settleUnits + def_.geometry.length(), 0.4 + 0.4 * k, 0.4 + 0.39 * k);
     }
     spinSoundChannel = playSound("spinSoundCrazy");
     refreshControls();
-}
-
-void game19::scrollFinished(DisplayObject& strip)
-{
-    if (!respinning_ || reelOf(strip) != 3) {
-        reelMachine::scrollFinished(strip);
-        return;
-    }
-    // Reel 3 of a re-spin: read and stopped as usual, with no suspense trigger or outcome.
-    if (thirdReelAnimation_) {
-        thirdReelAnimation_->setAlpha(0.0);
-        thirdReelAnimation_->gotoAndStop(1);
-    }
-    numThree = engine::trim(engine::readStop(strip.y(), ref_->y(), def_.geometry, def_.snap));
-    applyStripMap();
-    if (spinSoundChannel) spinSoundChannel->stop();
-    playSound("reelStopSound");
-    shakeTween(strip);
 }
 
 } // namespace classic

@@ -3,7 +3,6 @@
 #include "engine/pay_rules.hpp"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace classic {
 
@@ -13,12 +12,8 @@ namespace {
 const std::vector<int> kLow{1, 3, 4};
 const std::vector<int> kHigh{2, 7, 11};
 
-// A rule that arms the re-spin with its chance value (its tag; the name shows it too).
-PayRule armed(PayRule rule, int chance)
-{
-    rule.name += " @" + std::to_string(chance);
-    return tagged(std::move(rule), chance);
-}
+// A rule that arms the re-spin with its chance value, the rule's tag.
+PayRule armed(PayRule rule, int chance) { return tagged(std::move(rule), chance); }
 } // namespace
 
 game19::game19(platform::Runtime& rt, std::unique_ptr<machineHost> host) : reelMachine(rt, std::move(host), definition())
@@ -32,17 +27,12 @@ bool game19::suspenseTrigger(double a, double b)
     return a == b || is(a, 0) || is(b, 0);
 }
 
-int game19::chanceValue(const std::string& rule)
-{
-    auto at = rule.rfind(" @");
-    if (at == std::string::npos) return 0;
-    return std::atoi(rule.c_str() + at + 2);
-}
-
 bool game19::respinDue(double r, int chance)
 {
     return std::floor(r * 100.0 + 0.5) <= static_cast<double>(chance);
 }
+
+double game19::respinChance(const PayResult& line) { return line.tag > 0 ? (line.tag + 0.5) / 100.0 : 0.0; }
 
 PayTable game19::payTable()
 {
@@ -83,6 +73,7 @@ machineDefinition game19::definition()
     d.snap = SnapVariant::MinusTenth;
     d.suspense.trigger = &game19::suspenseTrigger;
     d.payTable = payTable();
+    d.payAgainChance = &game19::respinChance;
     return d;
 }
 
@@ -93,23 +84,20 @@ void game19::spinFunc()
     reelMachine::spinFunc();
 }
 
-void game19::shakeFinished(platform::DisplayObject& strip)
+void game19::spinPaid(int64_t /*win*/)
 {
-    if (reelOf(strip) != 3) return;
-    // The pay table arms the re-spin with the line's chance value.
-    PayResult r = def_.payTable.evaluate(ReelLine{{numOne, numTwo, numThree}});
-    if (int chance = r.tag; r.pays() && chance > 0) {
+    // The paying line arms the re-spin with its chance value; three 0s leave it as it was.
+    if (int chance = evaluatedLine.tag; chance > 0) {
         crazyCanHappen = true;
         shakeRandom = chance;
     }
-    reelMachine::shakeFinished(strip);
-    respinning_ = false;
-    refreshControls();
+    if (crazyCanHappen && respinDue(draw(), shakeRandom)) shouldShiver = true;
 }
 
-void game19::winDoubled(int64_t /*win*/)
+void game19::evaluated()
 {
-    if (crazyCanHappen && respinDue(draw(), shakeRandom)) shouldShiver = true;
+    respinning_ = false;
+    refreshControls();
 }
 
 bool game19::playFeatureWinSound()

@@ -17,14 +17,16 @@ public:
     static engine::machineDefinition definition();
     static bool suspenseTrigger(double a, double b);
     static engine::PayTable payTable();
-    // The re-spin chance value of a paying rule (20, 25, 30 or 35), 0 for none.
-    static int chanceValue(const std::string& rule);
-    // Whether a draw r in [0, 1) makes a re-spin due for a chance value.
+    // Whether a draw r in [0, 1) makes a re-spin due for a chance value (a
+    // paying rule's tag: 20, 25, 30 or 35).
     static bool respinDue(double r, int chance);
+    // The chance that a line is paid again after a payment: (value + 0.5) % for
+    // a rule with a chance value, 0 for three 0s.
+    static double respinChance(const engine::PayResult& line);
 
     void spinFunc() override;
-    void scrollFinished(platform::DisplayObject& strip) override;
-    void shakeFinished(platform::DisplayObject& strip) override;
+    // Leaving during the shiver: the re-spin still follows, off screen.
+    void meNotOnStageNow() override;
 
     // The crazy re-spin's steps.
     void shiverTween();
@@ -40,7 +42,9 @@ public:
     const char* kindName() const override { return "game19"; }
 
 protected:
-    void winDoubled(int64_t win) override;
+    void spinPaid(int64_t win) override;
+    void evaluated() override;
+    bool suspenseCanStart() const override { return !respinning_; }
     bool playFeatureWinSound() override;
     void countUpCredited() override;
     bool featureHoldsControls() const override { return shouldShiver || respinning_; }
@@ -48,6 +52,8 @@ protected:
 private:
     bool respinning_ = false; // from the re-spin's start to its evaluation
     int shiverRun_ = 0;       // the running shiver; a restarted one retires the old steps
+    double shiverStartMs_ = -1.0; // the running shiver's start on the frame clock; -1: none runs
+    double restThreeY_ = 0.0;     // animation3's rest position in the running shiver
 };
 
 } // namespace classic

@@ -48,8 +48,7 @@ PayTable game5::payTable()
            besideOne(4, "4 + 2 + 11", oneAndOne(2, 11), 10, 7), besideOne(4, "4 + two 3s", bothAre(3), 7, 8),
            besideOne(4, "4 + two 5s", bothAre(5), 5, 8), besideOne(4, "4 + two 1s", bothAre(1), 3, 8),
            besideOne(4, "4 + two 0s", bothAre(0), 30, 1),
-           besideOne(4, "4 + two of 1, 3, 5",
-                     [](double y, double z) { return y != z && isIn(y, {1, 3, 5}) && isIn(z, {1, 3, 5}); }, 1, 8)}},
+           besideOne(4, "4 + two of 1, 3, 5", differentFrom({1, 3, 5}), 1, 8)}},
          {"D, E no 4", always(), {allFrom("D 1, 3 or 5", {1, 3, 5}, 1, 1), allFrom("E 2 or 11", {2, 11}, 10, 7)}}});
 }
 
@@ -64,6 +63,11 @@ machineDefinition game5::definition()
     d.snap = SnapVariant::MinusTenth;
     d.suspense.trigger = &game5::suspenseTrigger;
     d.payTable = payTable();
+    // Three 0s pay the jackpot, flat at any bet; its reset to the base is flushed
+    // with the credits the win saves.
+    d.storedPrize = StoredPrize{kJackpotRule, [](platform::KeyValueStore& profile) {
+                                    return ProgressiveJackpot(profile).pay();
+                                }};
     return d;
 }
 
@@ -98,25 +102,6 @@ void game5::incrementProgressive()
     jackpot.tick();
     if (!progressiveText_) progressiveText_ = find<platform::TextField>("progressiveText");
     if (progressiveText_) shell::setProgressiveText(*progressiveText_, jackpot.amount());
-}
-
-void game5::shakeFinished(platform::DisplayObject& strip)
-{
-    if (reelOf(strip) != 3) return;
-    PayResult r = def_.payTable.evaluate(ReelLine{{numOne, numTwo, numThree}});
-    if (r.rule != kJackpotRule) {
-        reelMachine::shakeFinished(strip);
-        return;
-    }
-    // Three 0s: the jackpot, flat at any bet, then the engine's evaluation tail.
-    showWinClips();
-    for (int k = 1; k <= 3; ++k) shouldAnimate(k) = true;
-    lightBulbNumber = r.bulb;
-    int64_t won = ProgressiveJackpot(prntMain->playerProfile()).pay();
-    for (auto& b : blurStrip_) b->setAlpha(0.0);
-    evaluationTail(won);
-    // Off screen no win is held ahead in the profile: the reset is flushed with
-    // the credits at the end of the count-up.
 }
 
 } // namespace classic

@@ -27,7 +27,6 @@ public:
 
     void meOnStageNow() override;
     void meNotOnStageNow() override;
-    void shakeFinished(platform::DisplayObject& strip) override;
     // game5's own credit formatter: groups of three built by division, each step
     // written as a debug line; the text is the same as the shell's.
     void setText(platform::TextField& field, int64_t amount) override;

@@ -14,6 +14,7 @@ engine::Evaluation evaluateFiveLines(const FiveLineReels& reels, const std::arra
     SpinLines s = evaluateLines(reels, stops);
     engine::Evaluation e;
     e.highlight = s.flags;
+    e.timesBet = s.timesBet;
     e.bulb = s.lightBulbNumber;
     for (const auto& r : s.winLine) {
         engine::LineWin lw;
@@ -33,6 +34,7 @@ engine::machineDefinition fiveLineDefinition(const FiveLineValues& v)
     d.className = v.className;
     d.screen = v.className;
     d.geometry = v.geometry;
+    d.visitStartsWithoutStops = true;
     d.stripMaps = v.reels.maps;
     // The strip map applies per pay row, inside the evaluator.
     d.stripMapMoment = engine::StripMapMoment::Never;

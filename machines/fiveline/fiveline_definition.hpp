@@ -1,11 +1,12 @@
 #pragma once
 // The pieces every five-line machine takes from the engine, filled from the
 // values in which the three machines differ: small cells read on three pay
-// rows, the reading and snap, forced stops on all three reels (70 % of spins,
-// rolled at reel 1's stop; each reel on an entry of the stop list, or half a
-// cell before it with a 50 % draw), reel 3's double stop sound, no suspense
-// spin, no panel slide, a coin flight that leaves the controls alone, the five
-// paylines as the evaluator and the winning-line display as the presentation.
+// rows, a visit starting without stops, the reading and snap, forced stops on
+// all three reels (70 % of spins, rolled at reel 1's stop; each reel on an
+// entry of the stop list, or half a cell before it with a 50 % draw), reel 3's
+// double stop sound, no suspense spin, no panel slide, a coin flight that
+// leaves the controls alone, the five paylines as the evaluator and the
+// winning-line display as the presentation.
 #include "machines/fiveline/paylines.hpp"
 #include "machines/fiveline/winning_line_display.hpp"
 

@@ -8,23 +8,15 @@
 #include "platform/scene.hpp"
 
 #include <cmath>
-#include <limits>
 #include <sstream>
 
 namespace fiveline {
-
-void startWithoutStops(engine::reelMachine& m)
-{
-    constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
-    m.numOne = m.numTwo = m.numThree = kNoValue;
-}
 
 // ------------------------------------------------------------------ game4
 
 game4::game4(platform::Runtime& rt, std::unique_ptr<engine::machineHost> host)
     : reelMachine(rt, std::move(host), definition())
 {
-    startWithoutStops(*this);
 }
 
 engine::machineDefinition game4::definition()
@@ -42,7 +34,6 @@ engine::machineDefinition game4::definition()
 game21::game21(platform::Runtime& rt, std::unique_ptr<engine::machineHost> host)
     : reelMachine(rt, std::move(host), definition())
 {
-    startWithoutStops(*this);
 }
 
 engine::machineDefinition game21::definition()
@@ -61,7 +52,6 @@ engine::machineDefinition game21::definition()
 game15::game15(platform::Runtime& rt, std::unique_ptr<engine::machineHost> host)
     : reelMachine(rt, std::move(host), definition())
 {
-    startWithoutStops(*this);
     if (auto* display = dynamic_cast<WinningLineDisplay*>(&presentation())) {
         // The index of the line on display, as a debug line at every step.
         display->onStep = [&rt](int index) { rt.log().debug(std::to_string(index)); };

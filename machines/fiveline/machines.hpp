@@ -7,10 +7,6 @@
 
 namespace fiveline {
 
-// Every five-line visit starts with stop positions without a value, so the
-// first spin lands every reel with the half-cell extra.
-void startWithoutStops(engine::reelMachine& m);
-
 class game4 : public engine::reelMachine {
 public:
     game4(platform::Runtime& rt, std::unique_ptr<engine::machineHost> host);

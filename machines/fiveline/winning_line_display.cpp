@@ -1,6 +1,5 @@
 #include "machines/fiveline/winning_line_display.hpp"
 
-#include "platform/assets.hpp"
 #include "platform/runtime.hpp"
 #include "platform/scene.hpp"
 #include "platform/tween.hpp"
@@ -47,30 +46,10 @@ void WinningLineDisplay::reset()
     live_ = false;
     winLine_.clear();
     animationVar_ = -1;
-    m_.totalBeeps = 0;
-    m_.lightBulbNumber = 1;
-    if (m_.colorOver) m_.removeChild(m_.colorOver.get());
-    m_.colorOver = nullptr;
-    if (const auto& bulb = m_.lightBulbClip()) {
-        bulb->gotoAndStop("empty");
-        bulb->setVisible(false);
-    }
+    engine::resetWinParts(m_, true);
+    // The darkening tint fades out.
     for (int k = 1; k <= 3; ++k) {
-        if (const auto& g = m_.glazeOf(k)) g->setVisible(false);
-    }
-    stopClips();
-    auto& tweens = m_.runtime().tweens();
-    for (int k = 1; k <= 3; ++k) {
-        const auto& c = m_.winClip(k);
-        if (!c) continue;
-        c->setAlpha(0.0);
-        c->gotoAndStop("empty");
-        // The darkening tint fades out.
-        tweens.to(c, kTintResetSeconds, TweenProps{}.removeTint());
-    }
-    if (const auto& o = m_.bgOverlayClip()) {
-        tweens.killTweensOf(o.get());
-        o->setAlpha(1.0);
+        if (const auto& c = m_.winClip(k)) m_.runtime().tweens().to(c, kTintResetSeconds, TweenProps{}.removeTint());
     }
 }
 
@@ -147,16 +126,8 @@ void WinningLineDisplay::beepSymbols()
         tweens.to(o, kOverlayFadeSeconds, TweenProps{}.setAlpha(0.0), Ease::BackInOut, true);
     }
     if (!m_.colorOver) {
-        m_.colorOver = m_.runtime().assets().create(layout_.overlayClip);
-        if (const auto& co = m_.colorOver) {
-            co->setPosition(layout_.overlayX, layout_.overlayY);
-            co->setWidth(layout_.overlayWidth);
-            co->setHeight(layout_.overlayHeight);
-            co->setName("colorOver");
-            co->setMouseEnabled(false);
-            co->setMouseChildren(false);
-            m_.addChild(co);
-        }
+        m_.colorOver = engine::layColourOverlay(m_, layout_.overlayClip, layout_.overlayX, layout_.overlayY,
+                                                layout_.overlayWidth, layout_.overlayHeight);
     }
     const int bulb = m_.lightBulbNumber;
     const auto& light = m_.lightBulbClip();
@@ -193,8 +164,7 @@ void WinningLineDisplay::stop()
 {
     live_ = false;
     ++*generation_;
-    stopClips();
-    if (const auto& o = m_.bgOverlayClip()) m_.runtime().tweens().killTweensOf(o.get());
+    engine::stopWinParts(m_);
 }
 
 bool WinningLineDisplay::shows(int reel) const

@@ -1,104 +1,122 @@
 #include "machines/nudge/blink_presentation.hpp"
 
-#include "engine/reelMachine.hpp"
-
 #include "platform/runtime.hpp"
 #include "platform/scene.hpp"
 #include "platform/tween.hpp"
 
 namespace nudge {
 
-BlinkParts blinkPartsOf(const engine::reelMachine& m)
-{
-    BlinkParts parts;
-    for (int k = 1; k <= 3; ++k) {
-        size_t i = static_cast<size_t>(k - 1);
-        parts.windows[i] = m.reelWindowOf(k - 1);
-        parts.blurStrips[i] = m.blurStripOf(k);
-        parts.winClips[i] = m.winClip(k);
-        parts.glazes[i] = m.glazeOf(k);
-    }
-    parts.lightBulb = m.lightBulbClip();
-    return parts;
-}
-
+using platform::Ease;
+using platform::TweenProps;
 
 namespace {
 constexpr double kShowSeconds = 0.4;
 constexpr double kFadeDelay = 0.3;
 constexpr double kFadeSeconds = 0.4;
-constexpr double kOverlayFadeSeconds = 0.5;
-constexpr double kGlazeOverlay = 0.7;
-constexpr int kBlinksPerReel = 12;
 } // namespace
 
-void blinkStep(platform::Runtime& rt, const BlinkParts& parts, const BlinkOptions& options, const BlinkState& state,
-               int reel, double overlayLevel, std::function<void()> again, std::shared_ptr<void> keep)
+void BlinkPresentation::start(const engine::WinShown& win)
 {
-    if (reel < 1 || reel > 3 || !state.totalBeeps) return;
-    const size_t i = static_cast<size_t>(reel - 1);
-    int& beeps = *state.totalBeeps;
-    ++beeps;
-    int highlighted = int(state.highlighted[0]) + int(state.highlighted[1]) + int(state.highlighted[2]);
-    int budget = highlighted >= 3 ? 3 * kBlinksPerReel : highlighted == 2 ? 2 * kBlinksPerReel : kBlinksPerReel;
-    const auto& clip = parts.winClips[i];
-    std::shared_ptr<platform::Clip> colourOverlay = parts.colorOver ? *parts.colorOver : nullptr;
+    started_ = true;
+    ratio_ = win.ratio;
+    const auto& p = m_.definition().presentation;
+    const double overlayLevel = win.ratio > p.largeAboveRatio ? p.largeOverlay : p.smallOverlay;
+    for (int k = 1; k <= 3; ++k) {
+        if (!m_.shouldAnimate(k)) continue;
+        if (m_.winClip(k)) m_.winClip(k)->setAlpha(1.0);
+        if (k == 3) m_.reelStrip(3)->setAlpha(0.0);
+        blink(k, overlayLevel);
+    }
+}
 
-    if (beeps <= budget) {
-        if (state.highlighted[i]) {
-            if (parts.windows[i]) parts.windows[i]->setAlpha(1.0);
-            if (parts.blurStrips[i]) parts.blurStrips[i]->setAlpha(0.0);
+void BlinkPresentation::step(int reel) { blink(reel, m_.definition().presentation.largeOverlay); }
+
+int BlinkPresentation::budget() const
+{
+    const int highlighted = int(m_.oneShouldAnimate) + int(m_.twoShouldAnimate) + int(m_.threeShouldAnimate);
+    return (highlighted >= 3 ? 3 : highlighted == 2 ? 2 : 1) * kBlinksPerReel;
+}
+
+void BlinkPresentation::blink(int reel, double overlayLevel)
+{
+    // A machine that has left shows nothing more.
+    if (reel < 1 || reel > 3 || m_.hasLeft()) return;
+    const auto& p = m_.definition().presentation;
+    const bool overlays = p.colourOverlay;
+    const auto& window = m_.reelWindowOf(reel - 1);
+    const auto& blur = m_.blurStripOf(reel);
+    const auto& clip = m_.winClip(reel);
+    const auto& glaze = m_.glazeOf(reel);
+    const auto& bg = m_.bgOverlayClip();
+    const auto& bulb = m_.lightBulbClip();
+    const int beeps = ++m_.totalBeeps;
+
+    if (beeps <= budget()) {
+        if (m_.shouldAnimate(reel)) {
+            if (window) window->setAlpha(1.0);
+            blur->setAlpha(0.0);
             if (clip) {
                 clip->setAlpha(1.0);
-                if (overlayLevel == kGlazeOverlay && parts.glazes[i]) {
-                    parts.glazes[i]->setVisible(true);
-                    parts.glazes[i]->gotoAndPlay(1);
+                if (overlayLevel == p.smallOverlay && glaze) {
+                    glaze->setVisible(true);
+                    glaze->gotoAndPlay(1);
                 }
-                rt.tweens().to(clip, kShowSeconds, platform::TweenProps{}.setAlpha(1.0), platform::Ease::BounceOut);
-                rt.tweens()
-                    .to(clip, kFadeSeconds, platform::TweenProps{}.setAlpha(0.0))
+                m_.tweenTo(clip, kShowSeconds, TweenProps{}.setAlpha(1.0), Ease::BounceOut);
+                m_.tweenTo(clip, kFadeSeconds, TweenProps{}.setAlpha(0.0))
                     .delay(kFadeDelay)
-                    .onComplete(std::move(again), std::move(keep));
+                    .onComplete([this, reel, overlayLevel] { blink(reel, overlayLevel); }, m_.keep());
             }
         }
-        if (options.overlays) {
-            if (parts.bgOverlay) parts.bgOverlay->setAlpha(1.0);
-            if (!colourOverlay && beeps == 1 && parts.makeColourOverlay) {
-                if (parts.bgOverlay) {
-                    rt.tweens().to(parts.bgOverlay, kOverlayFadeSeconds,
-                                   platform::TweenProps{}.setAlpha(overlayLevel), platform::Ease::BackInOut, true);
-                }
-                colourOverlay = parts.makeColourOverlay();
-                if (parts.colorOver) *parts.colorOver = colourOverlay;
+        if (overlays) {
+            if (bg) bg->setAlpha(1.0);
+            if (!m_.colorOver && beeps == 1) {
+                if (bg) m_.tweenTo(bg, p.overlayFadeSeconds, TweenProps{}.setAlpha(overlayLevel), Ease::BackInOut, true);
+                m_.colorOver = engine::layColourOverlay(m_, p.colourOverlayClip, p.overlayX, p.overlayY,
+                                                        p.overlayWidth, p.overlayHeight);
             }
         }
-        bool bulbLit = state.lightBulbNumber >= 1 && (options.overlays || state.winRatio >= options.bulbFromRatio);
-        if (parts.lightBulb) {
-            if (bulbLit) {
-                if (state.lightBulbNumber <= 8) {
-                    parts.lightBulb->setTint(options.bulbColours[static_cast<size_t>(state.lightBulbNumber - 1)]);
-                }
-                parts.lightBulb->setVisible(true);
-            }
+        const int number = m_.lightBulbNumber;
+        if (bulb && number >= 1 && ratio_ >= p.bulbFromRatio) {
+            if (number <= 8) bulb->setTint(p.bulbColours[static_cast<size_t>(number - 1)]);
+            bulb->setVisible(true);
         }
-        if (options.overlays && colourOverlay) colourOverlay->gotoAndStop(state.lightBulbNumber);
-        if (parts.lightBulb) parts.lightBulb->gotoAndPlay(1);
+        if (overlays && m_.colorOver) m_.colorOver->gotoAndStop(number);
+        if (bulb) bulb->gotoAndPlay(1);
         return;
     }
 
-    // The budget is spent: this reel's part ends (the others at their own next call).
-    if (parts.windows[i]) parts.windows[i]->setAlpha(1.0);
-    if (parts.blurStrips[i]) parts.blurStrips[i]->setAlpha(0.0);
+    // The budget is spent: this reel's part ends (the others at their own next blink).
+    if (window) window->setAlpha(1.0);
+    blur->setAlpha(0.0);
     if (clip) {
         clip->setAlpha(0.0);
-        rt.tweens().killTweensOf(clip.get());
+        m_.runtime().tweens().killTweensOf(clip.get());
     }
-    if (parts.glazes[i]) parts.glazes[i]->setVisible(false);
-    if (options.overlays) {
-        if (colourOverlay) colourOverlay->setAlpha(0.0);
-        if (parts.bgOverlay) parts.bgOverlay->setAlpha(0.0);
+    if (glaze) glaze->setVisible(false);
+    if (overlays) {
+        if (m_.colorOver) m_.colorOver->setAlpha(0.0);
+        if (bg) bg->setAlpha(0.0);
     }
-    if (parts.lightBulb) parts.lightBulb->setVisible(false);
+    if (bulb) bulb->setVisible(false);
+}
+
+void BlinkPresentation::reset()
+{
+    // A blink neither moves nor scales the win clips: they stay where the
+    // screen (or the wild reveal) put them.
+    started_ = false;
+    engine::resetWinParts(m_, m_.definition().presentation.resetOverlay);
+}
+
+void BlinkPresentation::stop()
+{
+    started_ = false;
+    engine::stopWinParts(m_);
+}
+
+bool BlinkPresentation::shows(int reel) const
+{
+    return started_ && reel >= 1 && reel <= 3 && m_.shouldAnimate(reel) && m_.totalBeeps <= budget();
 }
 
 } // namespace nudge

@@ -1,11 +1,9 @@
 #include "machines/nudge/game10.hpp"
 
-#include "machines/nudge/blink_presentation.hpp"
-#include "machines/nudge/nudge_rules.hpp"
-#include "machines/nudge/pay_rules.hpp"
-#include "machines/threecoin/controls.hpp"
+#include "machines/nudge/nudge_definition.hpp"
+#include "machines/threecoin/threecoin.hpp"
 
-#include "platform/runtime.hpp"
+#include "engine/pay_rules.hpp"
 
 namespace nudge {
 
@@ -16,136 +14,43 @@ game10::game10(platform::Runtime& rt, std::unique_ptr<machineHost> host)
 {
 }
 
-// The three-coin controls' steps, shared with the three-coin family.
-void game10::meOnStageNow()
-{
-    reelMachine::meOnStageNow();
-    threecoin::enterScreen(*this);
-}
+StripMap game10::stripMap() { return halfStopStripMap(); }
 
-void game10::removeCongo()
-{
-    threecoin::countMiniGameClose(*this);
-    reelMachine::removeCongo();
-}
+bool game10::suspenseTrigger(double a, double b) { return zeroOrSevenOnBoth(a, b); }
 
-bool game10::reelSettled(int reel)
-{
-    if (reel != 3) return true;
-    nudge_.run(rt_, strip_, def_.geometry.cellHeight, {&numOne, &numTwo, &numThree}, [this] { evaluate(); },
-               weak_from_this());
-    return false;
-}
-
-void game10::spinPaid(int64_t) { threecoin::playWinBox(*this); }
-
-void game10::beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
-                         double overlayLevel)
-{
-    if (hasLeft()) return;
-    BlinkParts parts = blinkPartsOf(*this);
-    BlinkOptions options;
-    options.overlays = false;
-    options.bulbFromRatio = 40.0;
-    BlinkState state{{oneShouldAnimate, twoShouldAnimate, threeShouldAnimate}, &totalBeeps, lightBulbNumber,
-                     winRatio_};
-    blinkStep(rt_, parts, options, state, reel, overlayLevel,
-              [=, this] { beepSymbols(reel, xGrown, xRest, restScale, grownScale, overlayLevel); }, keep());
-}
-
-StripMap game10::stripMap() { return StripMap({0, 1, 2, 3, 1, 3, 1, 7, 2, 2, 3, 3, 12}); }
-
-bool game10::suspenseTrigger(double a, double b)
-{
-    return isWhole(a) && isWhole(b) && isAny(a, {0, 7}) && isAny(b, {0, 7});
-}
-
-TintTable game10::tints() { return TintTable{{{10.0, 7.0, 0x0FF00000u}, {10.0, 4.0, 0x33CCFFu}}}; }
+TintTable game10::tints() { return halfStopTints(); }
 
 PayTable game10::payTable()
 {
-    auto three = [](int s, double times, int bulb) {
-        return rule("three " + std::to_string(s), [s](const ReelLine& l) { return l.count(s) == 3; }, times, bulb);
-    };
-    auto twoZerosAnd = [](int x, double times, int bulb) {
-        return rule("0-0-" + std::to_string(x), [x](const ReelLine& l) {
-            auto o = l.others(0);
-            return is(is(o[0], 0) ? o[1] : o[0], x);
-        }, times, bulb);
-    };
-    auto oneZero = [](std::string name, auto test, double times, int bulb,
-                      std::function<Highlight(const ReelLine&)> h = nullptr) {
-        return rule(std::move(name), [test](const ReelLine& l) {
-            auto o = l.others(0);
-            return test(o[0], o[1]);
-        }, times, bulb, std::move(h));
-    };
-    auto both = [](int s) { return [s](double y, double z) { return is(y, s) && is(z, s); }; };
-
     std::vector<PayGroup> groups;
-    groups.push_back({"three alike",
-                      [](const ReelLine& l) { return l.v[0] == l.v[1] && l.v[1] == l.v[2]; },
-                      {engine::flatAt(three(0, 1500, 2), {{3, kFlatTopPrize}}), three(7, 120, 4), three(1, 40, 4), three(2, 25, 3), three(3, 10, 3),
-                       three(12, 5, 3)}});
-    groups.push_back({"two 0s",
-                      [](const ReelLine& l) { return l.count(0) == 2; },
-                      {twoZerosAnd(7, 480, 1), twoZerosAnd(1, 160, 3), twoZerosAnd(2, 100, 7),
-                       twoZerosAnd(3, 40, 8), twoZerosAnd(12, 20, 8)}});
-    groups.push_back({"one 0",
-                      [](const ReelLine& l) { return l.count(0) == 1; },
-                      {oneZero("0 + 7 7", both(7), 240, 1), oneZero("0 + 1 1", both(1), 80, 5),
-                       oneZero("0 + 2 2", both(2), 50, 7), oneZero("0 + 3 3", both(3), 20, 8),
-                       oneZero("0 + 12 12", both(12), 10, 8),
-                       oneZero("0 + a 12", [](double y, double z) { return is(y, 12) || is(z, 12); }, 6, 1,
-                               only({0, 12})),
-                       oneZero("0 + mixed", mixedLow, 12, 3)}});
-    groups.push_back({"no 0",
-                      [](const ReelLine& l) { return l.count(0) == 0; },
-                      {rule("mixed", [](const ReelLine& l) { return l.allIn({1, 2, 3}); }, 3, 3),
-                       rule("two 12s", [](const ReelLine& l) { return l.count(12) == 2; }, 3, 8, only({12})),
-                       rule("one 12", [](const ReelLine& l) { return l.count(12) == 1; }, 1, 1, only({12}))}});
+    groups.push_back({"three alike", allAlike(),
+                      {flatAt(threeOf(0, 1500, 2), {{3, kFlatTopPrize}}), threeOf(7, 120, 4), threeOf(1, 40, 4),
+                       threeOf(2, 25, 3), threeOf(3, 10, 3), threeOf(12, 5, 3)}});
+    groups.push_back({"two 0s", countIs(0, 2),
+                      {pairBeside(0, 7, 480, 1), pairBeside(0, 1, 160, 3), pairBeside(0, 2, 100, 7),
+                       pairBeside(0, 3, 40, 8), pairBeside(0, 12, 20, 8)}});
+    groups.push_back({"one 0", countIs(0, 1),
+                      {besideOne(0, "0 + 7 7", bothAre(7), 240, 1), besideOne(0, "0 + 1 1", bothAre(1), 80, 5),
+                       besideOne(0, "0 + 2 2", bothAre(2), 50, 7), besideOne(0, "0 + 3 3", bothAre(3), 20, 8),
+                       besideOne(0, "0 + 12 12", bothAre(12), 10, 8),
+                       besideOne(0, "0 + a 12", eitherIs(12), 6, 1, only({0, 12})),
+                       besideOne(0, "0 + mixed", differentFrom({1, 2, 3}), 12, 3)}});
+    groups.push_back({"no 0", countIs(0, 0),
+                      {allFrom("mixed", {1, 2, 3}, 3, 3), {"two 12s", countIs(12, 2), 3, 8, only({12})},
+                       {"one 12", countIs(12, 1), 1, 1, only({12})}}});
     return PayTable(std::move(groups));
 }
 
 machineDefinition game10::definition()
 {
-    machineDefinition d;
-    d.className = "game10";
-    d.screen = "game10";
-    d.geometry = {13, 196.0, 345.0};
     StripMap map = stripMap();
-    d.stripMaps = {map, map, map};
-    d.stripMapMoment = StripMapMoment::Evaluation;
-    d.winClipLabels = WinClipLabels::StopPosition;
-    d.labelRemap[0] = {{10, 5}};
-    d.labelRemap[1] = {{10, 5}};
-    d.snap = SnapVariant::NearestHalf;
-    ForcedStops halfStops;
-    halfStops.roll = ForcedStops::Roll::PerReel;
-    halfStops.reels = {1, 2};
-    halfStops.stopList.assign(kForcedHalfStops.begin(), kForcedHalfStops.end());
-    halfStops.perReelAbove = 5.0;
-    halfStops.moveBlur = false;
-    d.forcedStops = halfStops;
-    d.stopSounds.bigWinStop = {{{0}, {0}, {0}}};
+    machineDefinition d =
+        halfStopDefinition({"game10", {13, 196.0, 345.0}, {map, map, map}, &game10::suspenseTrigger, tints(), payTable()});
+    threecoin::threeCoinControls(d);
     WildReveal reveal;
     reveal.spots = {{{{0, "animation0"}}, {{0, "animation0"}}, {{0, "animation0"}}}};
     reveal.rects = {{{84.3, 461.7, 133.35, 112}, {238.35, 461.4, 133.85, 112.55}, {391.8, 461.9, 133.85, 112.55}}};
     d.reveal = reveal;
-    d.suspense.target = SuspenseTarget::ReelTwoPosition;
-    d.suspense.trigger = &game10::suspenseTrigger;
-    d.suspense.high = 75.0;
-    d.suspense.low = 40.0;
-    d.tints = tints();
-    d.payTable = payTable();
-    d.countUp = CountUpTable::fast();
-    d.spinFinishesCountUp = false;
-    d.countUpEnd = CountUpEndOrder::OfferFirst;
-    d.betControl = BetControl::ThreeCoin;
-    d.presentation.resetOverlay = false;
-    d.panelSlide = false;
-    d.levelBoostOffer = false;
-    d.newMachineBadgeLimit = 85;
     return d;
 }
 

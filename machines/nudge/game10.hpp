@@ -6,8 +6,6 @@
 // times the bet, a flat 5,000 at bet 3. Open to every level.
 #include "engine/reelMachine.hpp"
 
-#include "machines/nudge/nudge_step.hpp"
-
 namespace nudge {
 
 class game10 : public engine::reelMachine {
@@ -22,19 +20,6 @@ public:
     // The top prize at bet 3, in credits.
     static constexpr int64_t kFlatTopPrize = 5000;
     const char* kindName() const override { return "game10"; }
-
-    void meOnStageNow() override;
-    void removeCongo() override;
-    void beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
-                     double overlayLevel) override;
-    const NudgeStep& nudgeStep() const { return nudge_; }
-
-protected:
-    bool reelSettled(int reel) override;
-    void spinPaid(int64_t win) override;
-
-private:
-    NudgeStep nudge_;
 };
 
 } // namespace nudge

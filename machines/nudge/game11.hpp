@@ -7,8 +7,6 @@
 // level 60.
 #include "engine/reelMachine.hpp"
 
-#include "machines/nudge/nudge_step.hpp"
-
 #include <array>
 #include <string>
 
@@ -31,19 +29,12 @@ public:
     const char* kindName() const override { return "game11"; }
 
     void meOnStageNow() override;
-    // Every win pulses in its big form: to scale 1.2, the overlay clear, no glaze.
-    void beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
-                     double overlayLevel) override;
     // The debug panel's steppers: the tapped button's readout gains or loses 0.5.
     void changeNumber(const std::string& buttonName);
-    const NudgeStep& nudgeStep() const { return nudge_; }
 
 protected:
-    bool reelSettled(int reel) override;
-
-private:
-    void spinTimerListener();
-    NudgeStep nudge_;
+    // After the evaluation: the mapped values in `dummy`.
+    void evaluated() override;
 };
 
 } // namespace nudge

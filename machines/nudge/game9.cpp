@@ -1,9 +1,8 @@
 #include "machines/nudge/game9.hpp"
 
-#include "machines/nudge/nudge_rules.hpp"
-#include "machines/nudge/pay_rules.hpp"
-#include "machines/nudge/blink_presentation.hpp"
-#include "machines/nudge/colour_overlay.hpp"
+#include "machines/nudge/nudge_definition.hpp"
+
+#include "engine/pay_rules.hpp"
 
 #include "platform/audio.hpp"
 #include "platform/runtime.hpp"
@@ -55,65 +54,39 @@ void game9::reelStopped(int reel)
 bool game9::reelSettled(int reel)
 {
     if (reel != 3) return true;
-    nudge_.run(rt_, strip_, def_.geometry.cellHeight, {&numOne, &numTwo, &numThree}, [this] { spinTimerListener(); },
-               weak_from_this());
-    // The hold: reel 3 on its 10 holds the next spin; a held spin releases it.
-    if (numThree == 10.0 && !reel3ReSpin) {
-        reel3ReSpin = true;
-        showFreeze(true);
-    } else if (reel3ReSpin) {
-        reel3ReSpin = false;
-        showFreeze(false);
-    }
-    return false;
+    // The hold clip: shown when reel 3 lands on its 10, gone at the end of a held spin.
+    if (reel3ReSpin) showFreeze(false);
+    else if (numThree == 10.0) showFreeze(true);
+    return true;
 }
 
-void game9::spinTimerListener()
-{
-    evaluate();
-    // 0-0-10 ends the hold its own nudge step began.
-    if (numOne == 0.0 && numTwo == 0.0 && numThree == 10.0) reel3ReSpin = false;
-}
+void game9::evaluated() { reel3ReSpin = holdsNext(reelThreeHeld_, {numOne, numTwo, numThree}); }
 
-void game9::beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
-                        double overlayLevel)
+bool game9::holdsNext(bool held, const std::array<double, 3>& values)
 {
-    if (hasLeft()) return;
-    BlinkParts parts = blinkPartsOf(*this);
-    parts.bgOverlay = bgOverlay_;
-    parts.colorOver = &colorOver;
-    parts.makeColourOverlay = [this] { return layColourOverlay(rt_, *this, def_.presentation); };
-    BlinkState state{{oneShouldAnimate, twoShouldAnimate, threeShouldAnimate}, &totalBeeps, lightBulbNumber,
-                     winRatio_};
-    blinkStep(rt_, parts, BlinkOptions{}, state, reel, overlayLevel,
-              [=, this] { beepSymbols(reel, xGrown, xRest, restScale, grownScale, overlayLevel); }, keep());
+    // 0-0-10 ends the hold its own spin would begin; a held spin releases reel 3.
+    return !held && is(values[2], 10) && !(is(values[0], 0) && is(values[1], 0));
 }
 
 std::array<StripMap, 3> game9::stripMaps()
 {
-    StripMap outer({0, 1, 2, 3, 1, 3, 1, 7, 2, 2, 3, 3, 12});
+    // Reel 3 carries the multiplier symbol 10 at stop position 10.
+    StripMap outer = halfStopStripMap();
     StripMap third({0, 1, 2, 3, 1, 3, 1, 7, 2, 2, 10, 3, 12});
     return {outer, outer, third};
 }
 
-bool game9::suspenseTrigger(double a, double b)
-{
-    return isWhole(a) && isWhole(b) && isAny(a, {0, 7}) && isAny(b, {0, 7});
-}
+bool game9::suspenseTrigger(double a, double b) { return zeroOrSevenOnBoth(a, b); }
 
-TintTable game9::tints()
-{
-    // The first colour is wider than 24 bits: the tint takes its low 24 (red 240).
-    return TintTable{{{10.0, 7.0, 0x0FF00000u}, {10.0, 4.0, 0x33CCFFu}}};
-}
+TintTable game9::tints() { return halfStopTints(); }
 
 std::string game9::dummyText(double positionOne, double positionTwo)
 {
     auto cls = [](double p) -> std::string {
-        if (isAny(p, {1, 4, 6})) return "1";
-        if (isAny(p, {2, 8, 9})) return "2";
-        if (isAny(p, {3, 5, 10, 12})) return "3";
-        if (isAny(p, {0, 13})) return "0";
+        if (isIn(p, {1, 4, 6})) return "1";
+        if (isIn(p, {2, 8, 9})) return "2";
+        if (isIn(p, {3, 5, 10, 12})) return "3";
+        if (isIn(p, {0, 13})) return "0";
         if (is(p, 7)) return "7";
         return "NaN";
     };
@@ -125,98 +98,53 @@ PayTable game9::payTable()
     auto c10 = [](const ReelLine& l) { return is(l.v[2], 10); };
     // The reel of reels 1 and 2 that is not the 0 (with one 0 and reel 3 on 10).
     auto remaining = [](const ReelLine& l) { return is(l.v[0], 0) ? l.v[1] : l.v[0]; };
-    auto oneZero = [](std::string name, auto test, double times, int bulb,
-                      std::function<Highlight(const ReelLine&)> h = nullptr) {
-        return rule(std::move(name), [test](const ReelLine& l) {
-            auto o = l.others(0);
-            return test(o[0], o[1]);
-        }, times, bulb, std::move(h));
+    auto tenWith = [c10, remaining](int x, double times, int bulb) -> PayRule {
+        return {"0 + " + std::to_string(x) + " + 10",
+                [c10, remaining, x](const ReelLine& l) { return c10(l) && is(remaining(l), x); }, times, bulb, nullptr};
     };
-    auto both = [](int s) { return [s](double y, double z) { return is(y, s) && is(z, s); }; };
-    auto three = [](int s, double times, int bulb) {
-        return rule("three " + std::to_string(s), [s](const ReelLine& l) { return l.count(s) == 3; }, times, bulb);
+    auto tenPair = [c10](int x, double times, int bulb) -> PayRule {
+        return {std::to_string(x) + "-" + std::to_string(x) + "-10",
+                [c10, x](const ReelLine& l) { return c10(l) && is(l.v[0], x) && is(l.v[1], x); }, times, bulb, nullptr};
     };
-    auto twoZerosAnd = [](int x, double times, int bulb) {
-        return rule("0-0-" + std::to_string(x), [x](const ReelLine& l) {
-            auto o = l.others(0);
-            return is(is(o[0], 0) ? o[1] : o[0], x);
-        }, times, bulb);
-    };
-    auto tenWith = [c10, remaining](int x, double times, int bulb) {
-        return rule("0 + " + std::to_string(x) + " + 10",
-                    [c10, remaining, x](const ReelLine& l) { return c10(l) && is(remaining(l), x); }, times, bulb);
-    };
-    auto tenPair = [c10](int x, double times, int bulb) {
-        return rule(std::to_string(x) + "-" + std::to_string(x) + "-10",
-                    [c10, x](const ReelLine& l) { return c10(l) && is(l.v[0], x) && is(l.v[1], x); }, times, bulb);
-    };
+    const BesideTest mixedLow = differentFrom({1, 2, 3});
 
     std::vector<PayGroup> groups;
-    groups.push_back({"three alike",
-                      [](const ReelLine& l) { return l.v[0] == l.v[1] && l.v[1] == l.v[2]; },
-                      {three(0, 80, 2), three(7, 30, 4), three(1, 10, 4), three(2, 8, 3), three(3, 6, 3),
-                       three(12, 3, 3)}});
-    groups.push_back({"two 0s",
-                      [](const ReelLine& l) { return l.count(0) == 2; },
-                      {rule("0-0-10",
-                            [](const ReelLine& l) { return is(l.v[0], 0) && is(l.v[1], 0) && is(l.v[2], 10); }, 300,
-                            1),
-                       twoZerosAnd(7, 120, 1), twoZerosAnd(1, 40, 3), twoZerosAnd(2, 32, 7), twoZerosAnd(3, 24, 8),
-                       twoZerosAnd(12, 12, 8)}});
-    groups.push_back({"one 0",
-                      [](const ReelLine& l) { return l.count(0) == 1; },
-                      {oneZero("0 + 7 7", both(7), 60, 1), oneZero("0 + 1 1", both(1), 20, 5),
-                       oneZero("0 + 2 2", both(2), 16, 7), oneZero("0 + 3 3", both(3), 12, 8),
-                       oneZero("0 + 12 12", both(12), 6, 8), tenWith(7, 3000, 1), tenWith(1, 1000, 5),
+    groups.push_back({"three alike", allAlike(),
+                      {threeOf(0, 80, 2), threeOf(7, 30, 4), threeOf(1, 10, 4), threeOf(2, 8, 3), threeOf(3, 6, 3),
+                       threeOf(12, 3, 3)}});
+    groups.push_back({"two 0s", countIs(0, 2),
+                      {{"0-0-10", [](const ReelLine& l) { return is(l.v[0], 0) && is(l.v[1], 0) && is(l.v[2], 10); },
+                        300, 1, nullptr},
+                       pairBeside(0, 7, 120, 1), pairBeside(0, 1, 40, 3), pairBeside(0, 2, 32, 7),
+                       pairBeside(0, 3, 24, 8), pairBeside(0, 12, 12, 8)}});
+    groups.push_back({"one 0", countIs(0, 1),
+                      {besideOne(0, "0 + 7 7", bothAre(7), 60, 1), besideOne(0, "0 + 1 1", bothAre(1), 20, 5),
+                       besideOne(0, "0 + 2 2", bothAre(2), 16, 7), besideOne(0, "0 + 3 3", bothAre(3), 12, 8),
+                       besideOne(0, "0 + 12 12", bothAre(12), 6, 8), tenWith(7, 3000, 1), tenWith(1, 1000, 5),
                        tenWith(2, 800, 7), tenWith(3, 600, 8), tenWith(12, 300, 8),
-                       oneZero("0 + a 12", [](double y, double z) { return is(y, 12) || is(z, 12); }, 4, 1,
-                               only({0, 12})),
-                       oneZero("0 + mixed", mixedLow, 2, 3)}});
+                       besideOne(0, "0 + a 12", eitherIs(12), 4, 1, only({0, 12})),
+                       besideOne(0, "0 + mixed", mixedLow, 2, 3)}});
     groups.push_back({"10 without 0",
                       [c10](const ReelLine& l) { return l.count(0) == 0 && c10(l); },
                       {tenPair(7, 1500, 1), tenPair(1, 500, 5), tenPair(2, 400, 7), tenPair(3, 300, 8),
                        tenPair(12, 100, 8),
-                       rule("mixed + 10", [](const ReelLine& l) { return mixedLow(l.v[0], l.v[1]); }, 25, 3),
-                       rule("a 12 + 10", [](const ReelLine& l) { return is(l.v[0], 12) || is(l.v[1], 12); }, 50, 1,
-                            only({10, 12}))}});
+                       {"mixed + 10", [mixedLow](const ReelLine& l) { return mixedLow(l.v[0], l.v[1]); }, 25, 3, nullptr},
+                       {"a 12 + 10", [](const ReelLine& l) { return is(l.v[0], 12) || is(l.v[1], 12); }, 50, 1,
+                        only({10, 12})}}});
     groups.push_back({"no 0, no 10",
                       [c10](const ReelLine& l) { return l.count(0) == 0 && !c10(l); },
-                      {rule("mixed", [](const ReelLine& l) { return l.allIn({1, 2, 3}); }, 0.5, 3),
-                       rule("two 12s", [](const ReelLine& l) { return l.count(12) == 2; }, 1, 8, only({12})),
-                       rule("one 12", [](const ReelLine& l) { return l.count(12) == 1; }, 0.5, 1, only({12}))}});
+                      {allFrom("mixed", {1, 2, 3}, 0.5, 3), {"two 12s", countIs(12, 2), 1, 8, only({12})},
+                       {"one 12", countIs(12, 1), 0.5, 1, only({12})}}});
     return PayTable(std::move(groups));
 }
 
 machineDefinition game9::definition()
 {
-    machineDefinition d;
-    d.className = "game9";
-    d.screen = "game9";
-    d.geometry = {13, 196.0, 385.0};
-    d.stripMaps = stripMaps();
-    d.stripMapMoment = StripMapMoment::Evaluation;
-    d.winClipLabels = WinClipLabels::StopPosition;
-    d.labelRemap[0] = {{10, 5}};
-    d.labelRemap[1] = {{10, 5}};
-    d.snap = SnapVariant::NearestHalf;
-    ForcedStops halfStops;
-    halfStops.roll = ForcedStops::Roll::PerReel;
-    halfStops.reels = {1, 2};
-    halfStops.stopList.assign(kForcedHalfStops.begin(), kForcedHalfStops.end());
-    halfStops.perReelAbove = 5.0;
-    halfStops.moveBlur = false;
-    d.forcedStops = halfStops;
-    d.stopSounds.bigWinStop = {{{0}, {0}, {0, 10}}};
-    d.suspense.target = SuspenseTarget::ReelTwoPosition;
-    d.suspense.trigger = &game9::suspenseTrigger;
-    d.suspense.high = 75.0;
-    d.suspense.low = 40.0;
-    d.tints = tints();
-    d.payTable = payTable();
-    d.countUp = CountUpTable::fast();
-    d.countUpEnd = CountUpEndOrder::OfferFirst;
-    d.panelSlide = false;
-    d.newMachineBadgeLimit = 85;
+    machineDefinition d = halfStopDefinition({"game9", {13, 196.0, 385.0}, stripMaps(), &game9::suspenseTrigger,
+                                              tints(), payTable()});
+    // Reel 3's multiplier symbol sounds like the wild.
+    d.stopSounds.bigWinStop[2] = {0, 10};
+    d.holdsReelThree = &game9::holdsNext;
     return d;
 }
 

@@ -6,8 +6,6 @@
 // spin. Wins blink 36 / 24 / 12 times. Opens from level 40.
 #include "engine/reelMachine.hpp"
 
-#include "machines/nudge/nudge_step.hpp"
-
 #include <array>
 #include <string>
 
@@ -24,16 +22,14 @@ public:
     static engine::TintTable tints();
     // The `dummy` readout: reels 1 and 2's trigger classes joined by "----".
     static std::string dummyText(double positionOne, double positionTwo);
+    // Whether a spin that ends on these symbols, begun held or not, holds reel 3
+    // through the next: reel 3 on its 10, not held, and not 0-0-10.
+    static bool holdsNext(bool held, const std::array<double, 3>& values);
     const char* kindName() const override { return "game9"; }
 
     void meOnStageNow() override;
     void moveReels() override;
     void moveReel3() override;
-    void beepSymbols(int reel, double xGrown, double xRest, double restScale, double grownScale,
-                     double overlayLevel) override;
-    // The delayed evaluation (the evaluation timer's handler).
-    void spinTimerListener();
-    const NudgeStep& nudgeStep() const { return nudge_; }
 
     // Reel 3 is held for the next spin: it neither travels nor settles.
     bool reel3ReSpin = false;
@@ -42,10 +38,10 @@ protected:
     bool reelThreeTravels() override { return !reel3ReSpin; }
     void reelStopped(int reel) override;
     bool reelSettled(int reel) override;
+    void evaluated() override;
 
 private:
     void showFreeze(bool held);
-    NudgeStep nudge_;
     std::shared_ptr<platform::Clip> freeze_;
 };
 

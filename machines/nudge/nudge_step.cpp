@@ -1,5 +1,7 @@
 #include "machines/nudge/nudge_step.hpp"
 
+#include "engine/reelMachine.hpp"
+
 #include "platform/runtime.hpp"
 #include "platform/scene.hpp"
 #include "platform/timer.hpp"
@@ -7,23 +9,28 @@
 
 namespace nudge {
 
-NudgePlan NudgeStep::run(platform::Runtime& rt, const std::array<std::shared_ptr<platform::DisplayObject>, 3>& strips,
-                         double cellHeight, const std::array<double*, 3>& positions, std::function<void()> evaluate,
-                         std::weak_ptr<void> owner)
+void NudgeStep::run(engine::reelMachine& m, std::function<void()> evaluate)
 {
+    auto& rt = m.runtime();
     if (timer_) timer_->reset();
-    NudgePlan plan = planNudges({*positions[0], *positions[1], *positions[2]});
-    for (size_t k = 0; k < 3; ++k) *positions[k] = plan.positions[k];
-    for (const auto& m : plan.moves) {
-        const auto& strip = strips[static_cast<size_t>(m.reel - 1)];
-        double target = strip->y() + m.cells * cellHeight;
-        rt.tweens().to(strip, kNudgeSeconds, platform::TweenProps{}.setY(target)).delay(m.startSeconds);
+    NudgePlan plan = planNudges({m.numOne, m.numTwo, m.numThree});
+    for (int k = 1; k <= 3; ++k) m.reelValue(k) = plan.positions[static_cast<size_t>(k - 1)];
+    const double cellHeight = m.definition().geometry.cellHeight;
+    for (const auto& move : plan.moves) {
+        const auto& strip = m.reelStrip(move.reel);
+        double target = strip->y() + move.cells * cellHeight;
+        rt.tweens().to(strip, kNudgeSeconds, platform::TweenProps{}.setY(target)).delay(move.startSeconds);
     }
     evaluate_ = std::move(evaluate);
     timer_ = rt.timers().create(plan.evaluationDelayMs, 1);
-    timer_->onTick("spinTimerListener", [this](platform::Timer&) { fireNow(); }, std::move(owner));
+    timer_->onTick("spinTimerListener", [this](platform::Timer&) { fireNow(); }, m.weak_from_this());
     timer_->start();
-    return plan;
+}
+
+double NudgeStep::settledPosition(double position) const
+{
+    auto n = nudgeFor(position);
+    return n ? n->target : position;
 }
 
 bool NudgeStep::pending() const { return static_cast<bool>(evaluate_); }

@@ -1,6 +1,5 @@
 #include "machines/threecoin/game13.hpp"
 
-#include "machines/threecoin/controls.hpp"
 #include "machines/threecoin/threecoin.hpp"
 #include "machines/threecoin/wild_line.hpp"
 
@@ -27,20 +26,6 @@ game13::game13(platform::Runtime& rt, std::unique_ptr<machineHost> host)
     : reelMachine(rt, std::move(host), definition())
 {
 }
-
-void game13::meOnStageNow()
-{
-    reelMachine::meOnStageNow();
-    enterScreen(*this);
-}
-
-void game13::removeCongo()
-{
-    countMiniGameClose(*this);
-    reelMachine::removeCongo();
-}
-
-void game13::spinPaid(int64_t) { playWinBox(*this); }
 
 bool game13::suspenseTrigger(double a, double b)
 {

@@ -1,6 +1,5 @@
 #include "machines/threecoin/game17.hpp"
 
-#include "machines/threecoin/controls.hpp"
 #include "machines/threecoin/threecoin.hpp"
 #include "machines/threecoin/wild_line.hpp"
 
@@ -12,20 +11,6 @@ game17::game17(platform::Runtime& rt, std::unique_ptr<machineHost> host)
     : reelMachine(rt, std::move(host), definition())
 {
 }
-
-void game17::meOnStageNow()
-{
-    reelMachine::meOnStageNow();
-    enterScreen(*this);
-}
-
-void game17::removeCongo()
-{
-    countMiniGameClose(*this);
-    reelMachine::removeCongo();
-}
-
-void game17::spinPaid(int64_t) { playWinBox(*this); }
 
 bool game17::suspenseTrigger(double a, double b) { return wildOrSeven(a) && wildOrSeven(b); }
 

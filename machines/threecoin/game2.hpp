@@ -14,14 +14,6 @@ public:
     static bool suspenseTrigger(double a, double b);
     static engine::PayTable payTable();
     const char* kindName() const override { return "game2"; }
-
-    // The three-coin entry, and the mini game's close counting a spin.
-    void meOnStageNow() override;
-    void removeCongo() override;
-
-protected:
-    // Every paying spin plays the win box.
-    void spinPaid(int64_t win) override;
 };
 
 } // namespace threecoin

@@ -1,6 +1,5 @@
 #include "machines/threecoin/game6.hpp"
 
-#include "machines/threecoin/controls.hpp"
 #include "machines/threecoin/threecoin.hpp"
 #include "machines/threecoin/wild_line.hpp"
 
@@ -11,20 +10,6 @@ using namespace engine;
 game6::game6(platform::Runtime& rt, std::unique_ptr<machineHost> host) : reelMachine(rt, std::move(host), definition())
 {
 }
-
-void game6::meOnStageNow()
-{
-    reelMachine::meOnStageNow();
-    enterScreen(*this);
-}
-
-void game6::removeCongo()
-{
-    countMiniGameClose(*this);
-    reelMachine::removeCongo();
-}
-
-void game6::spinPaid(int64_t) { playWinBox(*this); }
 
 bool game6::suspenseTrigger(double a, double b) { return wildOrSeven(a) && wildOrSeven(b); }
 

@@ -1,6 +1,5 @@
 #include "machines/threecoin/game7.hpp"
 
-#include "machines/threecoin/controls.hpp"
 #include "machines/threecoin/threecoin.hpp"
 #include "machines/threecoin/wild_line.hpp"
 
@@ -18,20 +17,6 @@ const std::vector<int> kLow{1, 3, 4};
 game7::game7(platform::Runtime& rt, std::unique_ptr<machineHost> host) : reelMachine(rt, std::move(host), definition())
 {
 }
-
-void game7::meOnStageNow()
-{
-    reelMachine::meOnStageNow();
-    enterScreen(*this);
-}
-
-void game7::removeCongo()
-{
-    countMiniGameClose(*this);
-    reelMachine::removeCongo();
-}
-
-void game7::spinPaid(int64_t) { playWinBox(*this); }
 
 bool game7::suspenseTrigger(double a, double b)
 {
@@ -76,12 +61,14 @@ machineDefinition game7::definition()
     d.stripMapMoment = StripMapMoment::ReelThreeStop;
     d.suspense.high = 80.0;
     d.suspense.target = SuspenseTarget::ReelTwoSymbol;
+    // A half-stop where the suspense spin ends shows "empty", not the first landing's symbol.
+    d.suspenseBlankResetsFrame = true;
     d.countUp = CountUpTable::standard();
     d.spinSoundRule = SpinSoundRule::RandomOfTwo;
     d.spinSounds = {"spinSound4", "spinSound5"};
-    d.presentation.xGrownLarge = {66.0, 240.0, 413.0};
+    // Every paying result is at least five times the bet: the pulse is always the large one.
+    d.presentation.onNarrowReels();
     d.presentation.xGrownSmall = d.presentation.xGrownLarge;
-    d.presentation.xRest = {86.35, 240.0, 393.0};
     return d;
 }
 

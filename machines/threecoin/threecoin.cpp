@@ -14,6 +14,23 @@ const RevealRects kWideReveal{
 const RevealRects kGame7Reveal{
     {{86.35, 461.35, 136.35, 111.7}, {240, 461.6, 136.6, 111}, {393, 461.35, 136.35, 111}}};
 
+void threeCoinControls(engine::machineDefinition& d)
+{
+    d.betControl = engine::BetControl::ThreeCoin;
+    d.levelBoostOffer = false;
+    d.panelSlide = false;
+    d.countUp = engine::CountUpTable::fast();
+    d.spinFinishesCountUp = false;
+    d.winBox = "winBoxAnim";
+    d.hiddenAtEntry = {"timerDisp", "watchDisableBtn"};
+    d.miniGameCloseCountsSpin = true;
+    // The presentation without the dimming and colour overlays, the bulb from 40 times the bet.
+    d.presentation.colourOverlay = false;
+    d.presentation.overlayBlink = false;
+    d.presentation.resetOverlay = false;
+    d.presentation.bulbFromRatio = 40.0;
+}
+
 engine::machineDefinition threeCoinDefinition(const std::string& name, const engine::StripMap& map,
                                               engine::PayTable table, bool (*trigger)(double, double),
                                               const RevealRects& reveal)
@@ -26,13 +43,7 @@ engine::machineDefinition threeCoinDefinition(const std::string& name, const eng
     d.stripMapMoment = engine::StripMapMoment::Evaluation;
     d.snap = engine::SnapVariant::NearestHalf;
 
-    engine::ForcedStops forced;
-    forced.roll = engine::ForcedStops::Roll::PerSpin;
-    forced.reels = {1, 2};
-    forced.stopList = {1, 2, 3, 7};
-    forced.forceBelow = 7.0;
-    forced.halfBelow = 3.0;
-    d.forcedStops = forced;
+    d.forcedStops = engine::ForcedStops::ontoLowsAndSeven();
 
     // The wild's cell is stop position 0; a reading of 11 is the same cell.
     d.stopSounds.bigWinStop = {{{0, 11}, {0, 11}, {0, 11}}};
@@ -49,20 +60,10 @@ engine::machineDefinition threeCoinDefinition(const std::string& name, const eng
 
     d.payTable = std::move(table);
     d.winThreshold = 0;
-    d.countUp = engine::CountUpTable::fast();
-    d.spinFinishesCountUp = false;
-    d.presentation.colourOverlay = false;
-    d.presentation.overlayBlink = false;
-    d.presentation.resetOverlay = false;
-    d.presentation.bulbFromRatio = 40.0;
-
+    threeCoinControls(d);
     d.coinFlightLock = false;
-    d.panelSlide = false;
-    d.betControl = engine::BetControl::ThreeCoin;
-    d.levelBoostOffer = false;
     d.symbolFrameReset = 13;
-    d.spinSoundRule = engine::SpinSoundRule::Cycle;
-    d.spinSounds = {"spinSoundV1", "spinSoundV2", "spinSoundV3"};
+    d.cycleSpinSoundsV();
     return d;
 }
 

@@ -22,11 +22,6 @@ LineTest firstTwoDifferentIn(const std::vector<int>& set)
 {
     return [set](const ReelLine& l) { return l.v[0] != l.v[1] && isIn(l.v[0], set) && isIn(l.v[1], set); };
 }
-// Two different symbols of `set` beside the 0.
-BesideTest differentFrom(const std::vector<int>& set)
-{
-    return [set](double y, double z) { return y != z && isIn(y, set) && isIn(z, set); };
-}
 // Beside the 0: the 10 on reel 3 and `s`.
 LineTest tenAnd(int s)
 {
@@ -106,9 +101,7 @@ machineDefinition game14::definition()
     d.payTable = payTable();
     d.countUp = CountUpTable::standard();
     d.spinFinishesCountUp = true;
-    d.presentation.xGrownLarge = {66.0, 240.0, 413.0};
-    d.presentation.xGrownSmall = {76.0, 240.0, 413.0};
-    d.presentation.xRest = {86.35, 240.0, 393.0};
+    d.presentation.onNarrowReels();
     familyPieces(d);
     return d;
 }

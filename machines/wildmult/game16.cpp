@@ -94,13 +94,7 @@ machineDefinition game16::definition()
     d.stripMaps = {outer, middle, outer};
     d.stripMapMoment = StripMapMoment::Evaluation;
     d.snap = SnapVariant::None;
-    ForcedStops forced;
-    forced.roll = ForcedStops::Roll::PerSpin;
-    forced.reels = {1, 2};
-    forced.stopList = {1, 2, 3, 7};
-    forced.forceBelow = 7.0;
-    forced.halfBelow = 3.0;
-    d.forcedStops = forced;
+    d.forcedStops = ForcedStops::ontoLowsAndSeven();
     d.stopSounds.bigWinStop = {std::vector<double>{0, 11}, std::vector<double>{0, 4, 9, 11},
                                std::vector<double>{0, 11}};
     d.suspense.trigger = &game16::suspenseTrigger;
@@ -112,8 +106,7 @@ machineDefinition game16::definition()
     d.spinFinishesCountUp = true;
     d.losingSpinCountsUp = false;
     familyPieces(d);
-    d.spinSoundRule = SpinSoundRule::Cycle;
-    d.spinSounds = {"spinSoundV1", "spinSoundV2", "spinSoundV3"};
+    d.cycleSpinSoundsV();
     return d;
 }
 

@@ -97,9 +97,7 @@ machineDefinition game8::definition()
     d.payTable = payTable();
     d.countUp = CountUpTable::fast();
     d.spinFinishesCountUp = true;
-    d.presentation.xGrownLarge = {66.0, 240.0, 413.0};
-    d.presentation.xGrownSmall = {76.0, 240.0, 413.0};
-    d.presentation.xRest = {86.35, 240.0, 393.0};
+    d.presentation.onNarrowReels();
     familyPieces(d);
     return d;
 }

@@ -201,7 +201,7 @@ TEST(Game19, PayTableAndChanceValues)
     };
     checkTable(classic::game19::payTable(), lines, "game19");
     auto table = classic::game19::payTable();
-    auto chance = [&](std::array<double, 3> v) { return classic::game19::chanceValue(table.evaluate(ReelLine{v}).rule); };
+    auto chance = [&](std::array<double, 3> v) { return table.evaluate(ReelLine{v}).tag; };
     EXPECT_EQ(chance({0, 0, 0}), 0);
     EXPECT_EQ(chance({2, 2, 2}), 20);
     EXPECT_EQ(chance({5, 5, 5}), 35);

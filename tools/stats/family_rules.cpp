@@ -1,11 +1,10 @@
 #include "tools/stats/family_rules.hpp"
 
-#include "machines/nudge/game10.hpp"
-#include "machines/nudge/game11.hpp"
-#include "machines/nudge/game9.hpp"
-#include "machines/nudge/nudge_rules.hpp"
+#include "machines/catalogue.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace stats {
 
@@ -13,67 +12,74 @@ namespace {
 
 int halves(double position) { return static_cast<int>(std::lround(2.0 * position)); }
 
-// Reels 1 and 2 each forced onto a half-stop of the list with their own 50 % roll.
-std::vector<StagedRules::PairOutcome> forcedHalfStops(int a, int b)
+using Outcomes = std::vector<std::pair<int, double>>;
+
+// Forced stops rolled per reel: each listed reel, on its own, stays where it
+// landed or goes to an entry of the stop list, each entry as likely.
+std::function<std::vector<StagedRules::PairOutcome>(int, int)> perReel(const engine::ForcedStops& f)
 {
-    std::vector<std::pair<int, double>> one;
-    auto reel = [](int s) {
-        std::vector<std::pair<int, double>> v{{s, 0.5}};
-        for (double h : nudge::kForcedHalfStops) v.push_back({halves(h), 0.5 / 7.0});
+    auto listed = [&f](int reel) { return std::find(f.reels.begin(), f.reels.end(), reel) != f.reels.end(); };
+    const double force = (10.0 - f.perReelAbove) / 10.0;
+    auto reel = [f, force](bool forced, int s) {
+        if (!forced) return Outcomes{{s, 1.0}};
+        Outcomes v{{s, 1.0 - force}};
+        for (double e : f.stopList) v.push_back({halves(e), force / static_cast<double>(f.stopList.size())});
         return v;
     };
-    std::vector<StagedRules::PairOutcome> out;
-    for (auto [x, p] : reel(a)) {
-        for (auto [y, q] : reel(b)) out.push_back({x, y, p * q});
-    }
-    return out;
+    return [reel, one = listed(1), two = listed(2)](int a, int b) {
+        std::vector<StagedRules::PairOutcome> out;
+        for (auto [x, p] : reel(one, a)) {
+            for (auto [y, q] : reel(two, b)) out.push_back({x, y, p * q});
+        }
+        return out;
+    };
 }
 
-// game11: on 70 % of spins both reels take a stop of the list, each whole or
-// the half-stop before it at 50 %.
-std::vector<StagedRules::PairOutcome> forcedStops(int a, int b)
+// Forced stops rolled per spin (on reels 1 and 2): both reels stay, or each goes
+// to an entry of the stop list, on it or half a cell before it.
+std::function<std::vector<StagedRules::PairOutcome>(int, int)> perSpin(const engine::ForcedStops& f)
 {
-    std::vector<int> stops;
-    for (double e : nudge::game11::kStopList) {
-        stops.push_back(halves(e));
-        stops.push_back(halves(e - 0.5));
+    const double half = f.halfBelow / 10.0;
+    Outcomes each;
+    for (double e : f.stopList) {
+        each.push_back({halves(e), (1.0 - half) / static_cast<double>(f.stopList.size())});
+        each.push_back({halves(e - 0.5), half / static_cast<double>(f.stopList.size())});
     }
-    std::vector<StagedRules::PairOutcome> out{{a, b, 0.3}};
-    double each = 0.7 / double(stops.size() * stops.size());
-    for (int x : stops) {
-        for (int y : stops) out.push_back({x, y, each});
-    }
-    return out;
-}
-
-int nudged(int, int s)
-{
-    auto n = nudge::nudgeFor(s / 2.0);
-    return n ? halves(n->target) : s;
+    return [each, force = f.forceBelow / 10.0, stay = (10.0 - f.forceBelow) / 10.0](int a, int b) {
+        std::vector<StagedRules::PairOutcome> out{{a, b, stay}};
+        for (auto [x, p] : each) {
+            for (auto [y, q] : each) out.push_back({x, y, force * p * q});
+        }
+        return out;
+    };
 }
 
 } // namespace
 
-std::optional<StagedRules> stagedRulesFor(const std::string& machine, int64_t bet)
+std::optional<StagedRules> stagedRulesOf(const engine::machineDefinition& def, int64_t bet)
 {
+    const auto& f = def.forcedStops;
+    const bool perReelStops = f && f->roll == engine::ForcedStops::Roll::PerReel;
+    if (!def.settleStep && !def.holdsReelThree && !perReelStops) return std::nullopt;
     StagedRules r;
     r.bet = bet > 0 ? bet : 1;
-    r.afterSettle = &nudged;
-    if (machine == "game9") {
-        r.placeReelsOneTwo = &forcedHalfStops;
-        // Reel 3 on 10 is held for the next spin, unless 0-0-10 ends the hold at once.
-        r.holdsNext = [](bool held, int a, int b, int c) { return !held && c == 20 && !(a == 0 && b == 0); };
-        return r;
+    if (f) r.placeReelsOneTwo = perReelStops ? perReel(*f) : perSpin(*f);
+    if (def.settleStep) {
+        std::shared_ptr<engine::SettleStep> step = def.settleStep();
+        r.afterSettle = [step](int, int s) { return halves(step->settledPosition(s / 2.0)); };
     }
-    if (machine == "game10") {
-        r.placeReelsOneTwo = &forcedHalfStops;
-        return r;
+    if (def.holdsReelThree) {
+        r.holdsNext = [hold = def.holdsReelThree, maps = def.stripMaps](bool held, int a, int b, int c) {
+            return hold(held, {maps[0].apply(a / 2.0), maps[1].apply(b / 2.0), maps[2].apply(c / 2.0)});
+        };
     }
-    if (machine == "game11") {
-        r.placeReelsOneTwo = &forcedStops;
-        return r;
-    }
-    return std::nullopt;
+    return r;
+}
+
+std::optional<StagedRules> stagedRulesFor(const std::string& machine, int64_t bet)
+{
+    auto def = machines::definitionOf(machine);
+    return def ? stagedRulesOf(*def, bet) : std::nullopt;
 }
 
 } // namespace stats

@@ -1,7 +1,6 @@
 #include "tools/stats/fiveline_exact.hpp"
 
 #include "machines/catalogue.hpp"
-#include "machines/fiveline/tables.hpp"
 
 #include <array>
 #include <cmath>
@@ -16,6 +15,12 @@ constexpr double kTail = 1e-18; // the weight of the terms left out of the serie
 } // namespace
 
 FiveLineFigures fiveLineExact(const fiveline::FiveLineReels& reels, const FiveLineChain& chain)
+{
+    return fiveLineExact([&reels](const std::array<double, 3>& stops) { return fiveline::evaluateLines(reels, stops).timesBet; },
+                         chain);
+}
+
+FiveLineFigures fiveLineExact(const RestingPay& restingPay, const FiveLineChain& chain)
 {
     const int n = 2 * chain.maxSegments;
     auto wrap = [n](int s) { return ((s % n) + n) % n; };
@@ -52,8 +57,7 @@ FiveLineFigures fiveLineExact(const fiveline::FiveLineReels& reels, const FiveLi
     for (int a = 0; a < n; ++a) {
         for (int b = 0; b < n; ++b) {
             for (int c = 0; c < n; ++c) {
-                auto s = fiveline::evaluateLines(reels, {a / 2.0, b / 2.0, c / 2.0});
-                pay[static_cast<size_t>((a * n + b) * n + c)] = s.timesBet;
+                pay[static_cast<size_t>((a * n + b) * n + c)] = restingPay({a / 2.0, b / 2.0, c / 2.0});
             }
         }
     }
@@ -90,12 +94,10 @@ FiveLineFigures fiveLineExact(const fiveline::FiveLineReels& reels, const FiveLi
 
 std::optional<FiveLineFigures> fiveLineExactOf(const std::string& machine)
 {
-    std::optional<fiveline::FiveLineReels> reels;
-    if (machine == "game4") reels = fiveline::game4Reels();
-    if (machine == "game21") reels = fiveline::game21Reels();
-    if (machine == "game15") reels = fiveline::game15Reels();
     auto def = machines::definitionOf(machine);
-    if (!reels || !def || !def->forcedStops) return std::nullopt;
+    if (!def || !def->evaluator || def->stripMapMoment != engine::StripMapMoment::Never || !def->forcedStops) {
+        return std::nullopt;
+    }
     FiveLineChain chain;
     chain.maxSegments = def->geometry.maxSegments;
     chain.commonRunCells = def->timing.commonRunCells;
@@ -103,7 +105,8 @@ std::optional<FiveLineFigures> fiveLineExactOf(const std::string& machine)
     for (double e : def->forcedStops->stopList) chain.stopList.push_back(static_cast<int>(e));
     chain.forcedChance = def->forcedStops->forceBelow / 10.0;
     chain.halfChance = def->forcedStops->halfBelow / 10.0;
-    return fiveLineExact(*reels, chain);
+    return fiveLineExact(
+        [&d = *def](const std::array<double, 3>& stops) { return d.evaluator(d, stops, 1).timesBet; }, chain);
 }
 
 } // namespace stats

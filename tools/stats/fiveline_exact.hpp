@@ -7,6 +7,8 @@
 // weighted by the sum of the five line pays, gives the return to player.
 #include "machines/fiveline/paylines.hpp"
 
+#include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,9 +31,14 @@ struct FiveLineFigures {
     double forcedHalfShare = 0.0; // of the forced reels, the share resting on half-stops
 };
 
+// The pay in bets of the three reels resting on these stop positions.
+using RestingPay = std::function<double(const std::array<double, 3>& stops)>;
+
+FiveLineFigures fiveLineExact(const RestingPay& pay, const FiveLineChain& chain);
 FiveLineFigures fiveLineExact(const fiveline::FiveLineReels& reels, const FiveLineChain& chain);
-// The figures of a five-line machine by name (its definition's geometry and
-// forced stops, its strip maps and pay table); none for another machine.
+// The figures of a machine whose evaluator reads the stop positions (the
+// five-line machines) by name, from its definition: the geometry, the forced
+// stops and the evaluator's pay; none for another machine.
 std::optional<FiveLineFigures> fiveLineExactOf(const std::string& machine);
 
 } // namespace stats

@@ -9,8 +9,6 @@
 
 #include "machines/catalogue.hpp"
 
-#include "machines/classic/game19.hpp"
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,15 +21,14 @@
 #endif
 
 namespace {
-// game19's crazy re-spin pays a line again with chance p after every payment:
-// 1 / (1 - p) payments on average.
-stats::PaymentsOf paymentsFor(const std::string& machine)
+// A machine that may pay a line again with chance p after every payment (the
+// definition's `payAgainChance`) pays it 1 / (1 - p) times on average.
+stats::PaymentsOf paymentsOf(const engine::machineDefinition& def)
 {
-    if (machine != "game19") return {};
-    return [](const engine::PayResult& r) {
-        int chance = classic::game19::chanceValue(r.rule);
-        if (chance <= 0) return stats::LinePayments{};
-        double p = (chance + 0.5) / 100.0;
+    if (!def.payAgainChance) return {};
+    return [again = def.payAgainChance](const engine::PayResult& r) {
+        double p = again(r);
+        if (p <= 0.0) return stats::LinePayments{};
         return stats::LinePayments{1.0 / (1.0 - p), (1.0 + p) / ((1.0 - p) * (1.0 - p))};
     };
 }
@@ -116,7 +113,7 @@ int main(int argc, char** argv)
                         "   error of the simulated return at this many spins: %.2f%%)\n", 100.0 * sigma);
         } else if (exact) {
             auto def = machines::definitionOf(machine);
-            auto staged = def ? stats::stagedRulesFor(machine, sim.bet()) : std::nullopt;
+            auto staged = def ? stats::stagedRulesOf(*def, sim.bet()) : std::nullopt;
             if (staged) {
                 auto e = stats::stagedFigures(*def, *staged);
                 std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
@@ -128,7 +125,7 @@ int main(int argc, char** argv)
                             e.iterations, 100.0 * sigma);
             } else if (def) {
                 // A flat prize makes the return depend on the bet: the figure is for the bet played.
-                auto e = stats::exactFigures(*def, paymentsFor(machine), sim.bet());
+                auto e = stats::exactFigures(*def, paymentsOf(*def), sim.bet());
                 std::printf("  exact:     return to player %.4f%%, hit frequency %.4f%%, suspense spins %.4f%%\n",
                             100.0 * e.returnToPlayer, 100.0 * e.hitFrequency, 100.0 * e.suspenseShare);
                 if (e.flatHitChance > 0) {

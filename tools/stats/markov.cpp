@@ -197,7 +197,7 @@ ExactFigures exactFigures(const engine::machineDefinition& def, const PaymentsOf
                 out.returnToPlayer += p * inBets * times.mean;
                 out.payoutVariance += p * inBets * inBets * times.meanSquare;
                 if (r.pays()) out.hitFrequency += p;
-                if (!r.pays() && !r.rule.empty()) {
+                if (def.storedPrize && r.rule == def.storedPrize->rule) {
                     out.flatHitChance += p;
                     out.hitFrequency += p;
                 }

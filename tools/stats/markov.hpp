@@ -27,8 +27,8 @@ struct ExactFigures {
     // Per reel, the long-run share of whole stops.
     std::vector<double> wholeShare;
     int iterations = 0;
-    // The long-run chance of a flat prize (a rule that pays no multiple of the
-    // bet: game5's jackpot), left out of the return above.
+    // The long-run chance of the definition's stored prize (game5's jackpot),
+    // left out of the return above.
     double flatHitChance = 0.0;
 };
 

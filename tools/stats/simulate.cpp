@@ -57,7 +57,8 @@ void Simulator::spinOnce()
     }
     int64_t win = m.winMoney;
     auto line = m.definition().payTable.evaluate(engine::ReelLine{{m.numOne, m.numTwo, m.numThree}});
-    bool flat = !line.rule.empty() && !line.pays() && win > 0;
+    const auto& prize = m.definition().storedPrize;
+    bool flat = prize && line.rule == prize->rule && win > 0;
     for (double v : {m.numOne, m.numTwo, m.numThree}) {
         if (!engine::onHalfGrid(v)) ++totals_.offGrid;
     }

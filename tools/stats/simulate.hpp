@@ -39,7 +39,7 @@ struct SpinTotals {
     int64_t forcedHalfStops = 0;
     // Reels whose stored stop position is not the place the strip rests on.
     int64_t misread = 0;
-    // Flat prizes (a rule that pays no multiple of the bet, game5's jackpot).
+    // The definition's stored prize (game5's jackpot): hits and credits paid.
     int64_t flatHits = 0;
     int64_t flatPaid = 0;
     // The return without the flat prizes, comparable with the exact figure.
