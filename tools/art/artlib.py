@@ -346,10 +346,14 @@ def blurred(items, blur):
     return out
 
 
-def blur_copies(items, ch):
-    """A motion-blurred rendering of a symbol: a soft copy stretched along the reel, with trailing ghosts."""
-    soft = blurred(items, 7)
-    step = ch * 0.06
-    return [group(soft, translate=(0, -step), scale=[1, 1.1], alpha=0.4),
-            group(soft, translate=(0, step), scale=[1, 1.1], alpha=0.4),
-            group(soft, scale=[1, 1.18], alpha=0.85)]
+def blur_copies(items, ch, spread=0.06, stretch=1.1, ghosts=1, soft=7):
+    """A motion-blurred rendering of a symbol: a soft copy stretched along the reel, with trailing ghosts
+    `spread` of a cell apart, fainter the further they trail."""
+    smear = blurred(items, soft)
+    out = []
+    for k in range(ghosts, 0, -1):
+        a = 0.4 / k
+        for sign in (-1, 1):
+            out.append(group(smear, translate=(0, sign * k * ch * spread), scale=[1, stretch], alpha=a))
+    out.append(group(smear, scale=[1, stretch + 0.08], alpha=0.85))
+    return out

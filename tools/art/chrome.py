@@ -23,18 +23,33 @@ STRIP_W = 144
 # Vertical layouts: "wide" keeps the reels at 385 (the engine's anchor), "coin" lifts them
 # to 345 for the three-coin machines and puts a legend banner under them.
 LAYOUTS = {
+# "rim" is the marquee's metal rim, "title" the largest title size, "sub" the tagline pill's centre above
+# the marquee's bottom: the thin marquee of "coin" keeps its title and tagline inside its plate.
     "wide": {"marquee": (92, 178), "logo": 127, "panels": (183, 366), "cabinet": (368, 662), "legend": None,
-             "panel": (210, 182, 1.0)},
-    "coin": {"marquee": (88, 156), "logo": 110, "panels": (159, 334), "cabinet": (334, 622),
-             "legend": (626, 662), "panel": (202, 159, 0.94)},
+             "panel": (210, 182, 1.0), "rim": 9, "title": 46, "sub": 15},
+    "coin": {"marquee": (88, 156), "logo": 113, "panels": (159, 334), "cabinet": (334, 622),
+             "legend": (626, 662), "panel": (202, 159, 0.94), "rim": 5, "title": 30, "sub": 15},
 }
+
+# The win clips' tiles are drawn at most WIN_ART wide, whatever their nominal size (which the wild reveal
+# sizes them by): the pulse grows a clip to 1.2 times about its centre at 66 and 414, beside the screen's
+# edges. The strips draw their symbols at the tiles' scale, so a win clip shows its reel's symbol as it was.
+WIN_ART = 108
+
+
+def win_tile(m):
+    """The drawn size of the win clips' tiles and the scale of the symbol on them."""
+    bw, bh = m["winSize"]
+    tw = min(bw, WIN_ART)
+    th = bh * tw / bw
+    return tw, th, min((tw - 4) / 128.0, (th - 3) / 104.0)
 
 
 def geometry(m):
     lay = LAYOUTS[m["layout"]]
     xs = [c - STRIP_W / 2 for c in m["centres"]]
     return dict(lay, anchor=m["anchor"], payY=m["payY"], xs=xs, centres=m["centres"],
-                L=m["cells"] * CELL, M=m["cells"])
+                L=m["cells"] * CELL, M=m["cells"], sym=win_tile(m)[2])
 
 
 # ------------------------------------------------------------------ background
@@ -70,9 +85,6 @@ def background(m, g):
         ell(70, 24, 17, fill=rad(65, 19, 25, [(0, "#fff8c8"), (0.45, "#ffcf2a"), (1, "#a36a00")]), stroke="#7a4a00",
             sw=1.2),
         star(70, 24, 5, 8.5, 3.7, fill="#fff4b0", stroke="#b07a10", sw=0.8),
-        star(466, 65, 5, 15, 6.5, fill=vgrad(50, 30, [(0, "#fff7c2"), (0.3, "#ffd54a"), (0.55, "#c8901a"),
-                                                    (1, "#9a6a08")]), stroke="#6a3a00", sw=1.2,
-             shadow=shadow(0, 3, 5, "#00000090")),
         rect(0, 86, 480, 3, fill=vgrad(86, 3, [(0, darken(t["gold"], 0.3)), (0.5, lighten(t["gold"], 0.5)),
                                                 (1, darken(t["gold"], 0.4))])),
     ]
@@ -80,11 +92,11 @@ def background(m, g):
     items += [
         rect(6, my0, 468, my1 - my0, r=16, fill=vgrad(my0, my1 - my0, metal_stops(t)), stroke=darken(t["metal"][3], 0.3),
              sw=1.5, shadow=shadow(0, 4, 6)),
-        rect(16, my0 + 9, 448, my1 - my0 - 18, r=10,
-             fill=vgrad(my0 + 9, my1 - my0 - 18, [(0, lighten(t["accent"], 0.1)), (0.5, t["deep"]),
+        rect(16, my0 + g["rim"], 448, my1 - my0 - 2 * g["rim"], r=10,
+             fill=vgrad(my0 + g["rim"], my1 - my0 - 2 * g["rim"], [(0, lighten(t["accent"], 0.1)), (0.5, t["deep"]),
                                                   (1, darken(t["deep"], 0.4))]),
              stroke=darken(t["deep"], 0.6), sw=2),
-        motif(m["motif"], 16, my0 + 9, 464, my1 - 9, t),
+        motif(m["motif"], 16, my0 + g["rim"], 464, my1 - g["rim"], t),
         rect(22, my0 + 12, 436, (my1 - my0) * 0.28, r=8, fill="#ffffff", alpha=0.12),
     ]
     # Pay-table panel (the tournament panel draws its own).
@@ -231,10 +243,8 @@ def strip_clip(m, g, name, smap, blur=False):
                              fill=vgrad(cy - CELL / 2 - 1.5, 3, [(0, t["sep"][0]), (0.5, t["sep"][1]),
                                                                  (1, t["sep"][0])])))
             sym = m["symbols"][s]
-            if blur:
-                syms.append(group(blur_copies(sym["art"], sym["blur"]), translate=(STRIP_W / 2, cy)))
-            else:
-                syms.append(group(sym["art"], translate=(STRIP_W / 2, cy)))
+            art = blur_copies(sym["art"], sym["blur"]) if blur else sym["art"]
+            syms.append(group(art, translate=(STRIP_W / 2, cy), scale=g["sym"] * 128.0 / sym["width"]))
     body = group(cells + syms + seps, clip=rect(0, 0, STRIP_W, L))
     return {"name": name, "bounds": [0, 0, STRIP_W, L], "layers": [{"art": [body]}]}
 
@@ -360,7 +370,7 @@ def twinkles(m, g):
 def logo(m, g):
     t = m["theme"]
     cy = g["logo"]
-    big = 46 if m["layout"] == "wide" else 36
+    big = g["title"]
     title = m["title"]
     big = min(big, 300 / (0.7 * len(title)))
     long_title = len(title) > 8
@@ -371,11 +381,11 @@ def logo(m, g):
         label(240, cy - big * 0.6 + 2, title, big, "#ffffff30", font="serif-bold"),
     ]
     # Emblems either side.
+    small = long_title or m["layout"] == "coin"
     for sx in ((38, 442) if long_title else (50, 430)):
-        items.append(group(m["symbols"][m["emblem"]]["art"], translate=(sx, cy + 2),
-                           scale=0.34 if long_title else 0.44))
+        items.append(group(m["symbols"][m["emblem"]]["art"], translate=(sx, cy + 2), scale=0.34 if small else 0.44))
     sub = m["subtitle"]
-    sy = g["marquee"][1] - (15 if m["layout"] == "wide" else 12)
+    sy = g["marquee"][1] - g["sub"]
     w = 10 + len(sub) * 6.6
     items += [
         rect(240 - w / 2, sy - 9, w, 18, r=9, fill=vgrad(sy - 9, 18, [(0, lighten(t["accent"], 0.2)),
@@ -496,7 +506,7 @@ def watch_disable(m, g):
 def win_symbol(m, g, name, labels_syms):
     t = m["theme"]
     bw, bh = m["winSize"]
-    sc = min((bw - 4) / 128.0, (bh - 3) / 104.0)
+    tw, th, sc = win_tile(m)
     frames = max(13, 1 + len(labels_syms))
     labels = {"empty": 1}
     layers = []
@@ -505,12 +515,12 @@ def win_symbol(m, g, name, labels_syms):
         labels["animation%d" % s] = f
         sym = m["symbols"][s]
         art = [
-            rect(-bw / 2, -bh / 2, bw, bh, r=10, fill=vgrad(-bh / 2, bh, [(0, t["cell"][0]), (0.5, t["cell"][1]),
+            rect(-tw / 2, -th / 2, tw, th, r=10, fill=vgrad(-th / 2, th, [(0, t["cell"][0]), (0.5, t["cell"][1]),
                                                                            (1, t["cell"][0])])),
-            ell(0, 0, bw * 0.48, bh * 0.5, fill=rad(0, 0, bw * 0.5, [(0, hexa(t["winglow"], 0.55)),
+            ell(0, 0, tw * 0.48, th * 0.5, fill=rad(0, 0, tw * 0.5, [(0, hexa(t["winglow"], 0.55)),
                                                                     (1, hexa(t["winglow"], 0))])),
-            group(sym["art"], scale=sc),
-            rect(-bw / 2 + 2, -bh / 2 + 2, bw - 4, bh - 4, r=9, stroke=t["winedge"], sw=4),
+            group(sym["art"], scale=sc * 128.0 / sym["width"]),
+            rect(-tw / 2 + 2, -th / 2 + 2, tw - 4, th - 4, r=9, stroke=t["winedge"], sw=4),
         ]
         layers.append({"frames": [f, f], "art": art})
     return {"name": name, "bounds": [n(-bw / 2), n(-bh / 2), n(bw), n(bh)], "frames": frames, "labels": labels,
@@ -606,6 +616,10 @@ def build(m):
         text("totalCredits", 94, 8, 276, 32, 24, t["digits"]),
         text("levelNumberDisplay", 8, 50, 104, 30, 17, t["digits"], t="LEVEL 1"),
         {"clip": "levelBar", "name": "levelBar", "x": 124, "y": 54},
+        # the star at the level bar's end, over the bar and inside the screen
+        dict({"art": [star(462, 65, 5, 15, 6.5, fill=vgrad(50, 30, [(0, "#fff7c2"), (0.3, "#ffd54a"), (0.55, "#c8901a"),
+                                                                  (1, "#9a6a08")]), stroke="#6a3a00", sw=1.2,
+                           shadow=shadow(0, 2, 2, "#00000090"))]}, **NOIN),
         {"clip": "machineLobbyButton", "name": "lobbyBtn", "x": 26, "y": 24},
         {"clip": "machineLeaderboardButton", "name": "leaderBoardBtn", "x": 406, "y": 24},
         {"clip": "settingsButton", "name": "settingsBtn", "x": 454, "y": 24},
@@ -630,6 +644,7 @@ def build(m):
     if not coin:
         L.append(text("doubleTimeLeftText", 1000, 661, 88, 28, 14, t["digits"], t="2X WINS"))
     L.append(dict({"clip": "machineDoubleTimer", "name": "timerDisp", "x": 14, "y": 690, "visible": False}, **NOIN))
-    L.append(text("dummy", 6, 789, 300, 10, 9, "#ffffff", align="left", t=""))
+    # the developer's readout: written by the machine, kept beside the screen out of the player's sight
+    L.append(text("dummy", 1006, 789, 300, 10, 9, "#ffffff", align="left", t=""))
     out[("screens", name)] = {"name": name, "bounds": [0, 0, 480, 800], "layers": L}
     return out

@@ -27,8 +27,10 @@ def theme(bg, deep, accent, gold, metal, cell, title, digits, winglow, winedge, 
             "winglow": winglow, "winedge": winedge}
 
 
-def sym(art, blur):
-    return {"art": art, "blur": blur}
+def sym(art, blur, width=128):
+    """A reel symbol: its art, the colour of its motion blur and its drawn width (most are 128 wide; a wider
+    one is drawn smaller on the reels and win tiles)."""
+    return {"art": art, "blur": blur, "width": width}
 
 
 RED7 = sym(seven("#ffb0a0", "#e0102a", "#5a0008"), "#d01020")
@@ -65,7 +67,7 @@ def game2():
                        ["#e6ebf0", "#ffffff", "#b4bcc6"], ["#ffffff", "#1a2028"], "#ffffff", "#9fd0ff",
                        "#4a90e0", "#e8f4ff"),
         "symbols": {0: sym(badge("3X", "WILD", "#4a5e7a", "#0a1220", ring=SILVER_RING, text="#ffffff",
-                                 rfill=("#5a9aff", "#0a3a9a"), deco="bolts"), "#4a6a9a"),
+                                 rfill=("#5a9aff", "#0a3a9a"), deco="bolts"), "#4a6a9a", width=140),
                     1: b[3], 2: b[2], 3: b[1], 7: RED7, 9: CHERRY},
         "pays": [coin_pays([0, 0, 0], flat=[2000, 4000, 7500]), coin_pays([7, 7, 7], 80),
                  coin_pays([1, 1, 1], 40), coin_pays([2, 2, 2], 25), coin_pays([3, 3, 3], 10),
@@ -87,7 +89,7 @@ def game6():
         "theme": theme(["#02161a", "#064450", "#010c0e"], "#053c46", "#3de0d0", "#c8f4ff", SILVER_METAL,
                        ["#e6f6f6", "#ffffff", "#a8c4c6"], ["#ffffff", "#03343c"], "#ffffff", "#7af0ff",
                        "#1ab0c0", "#d8ffff"),
-        "symbols": {0: sym(wild, "#3ab0d0"), 1: b[3], 2: b[2], 3: b[1], 7: RED7, 9: CHERRY},
+        "symbols": {0: sym(wild, "#3ab0d0", width=146), 1: b[3], 2: b[2], 3: b[1], 7: RED7, 9: CHERRY},
         "pays": [coin_pays([0, 0, 0], flat=[5000, 10000, 30000]), coin_pays([0, 0, 7], flat=[10000, 20000, 30000]),
                  coin_pays([7, 7, 7], 100), coin_pays([1, 1, 1], 40), coin_pays([2, 2, 2], 25),
                  coin_pays([3, 3, 3], 10), coin_pays([9, 9, 9], 5), coin_pays([1, 2, 3], 3),

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the art of the five-line machines (game4, game21, game15) and the nudge machines (game9, game10,
-game11): each machine's screen under assets/screens/ and its own clips under assets/clips/, plus the shared
-colour overlay `colorOverlayMulti` of the five-line machines.
+game11): each machine's screen under assets/screens/ and its own clips under assets/clips/, plus the colour
+overlays: `colorOverlayMulti` of the five-line machines and `colorOverlay` of the one-line machines.
 
 Run from the repository root:  python3 tools/art/families89.py
 The output is deterministic; re-running rewrites the same files.
@@ -21,8 +21,12 @@ SCREENS = os.path.join(ROOT, "assets", "screens")
 
 STRIP_W = 144
 NO_INPUT = {"mouseEnabled": False, "mouseChildren": False}
+OFF_SCREEN = 1000  # x offset of what the screen places but the player must not see
+# The star at the level bar's end, over the bar and inside the screen.
+LEVEL_STAR = star(462, 65, 5, 15, 6.5, fill=vlin(50, 80, GOLD), stroke="#6a3a00", strokeWidth=1.2,
+                  shadow=shadow(2, 2, "#00000090"))
 
-# Symbol recipes by machine. Each entry: symbol number -> (recipe, legend name).
+# Symbol recipes by machine. Each entry: symbol number -> recipe.
 RED7 = [(0, "#ffd0c0"), (0.4, "#ff3a2a"), (1, "#7a0000")]
 GOLD7 = [(0, "#fff6b0"), (0.45, "#ffc828"), (1, "#9a6000")]
 BLUE7 = [(0, "#e0f4ff"), (0.45, "#3a9aff"), (1, "#0a2a8a")]
@@ -56,7 +60,6 @@ MACHINES = {
                  5: S(A.sym_cherry)},
         pays=[([0, 0, 0], "450"), ([1, 1, 1], "50"), ([3, 3, 3], "25"), ([2, 2, 2], "15"), ([4, 4, 4], "10"),
               ([5, 5, 5], "8"), ([2, 4, 5], "2")],
-        legend=[(0, "WILD", "×3 · TWO ×9")],
     ),
     "game21": dict(
         family="five", pays_head="LINE PAYS × BET", title="25X 5 LINE", plate="5 LINES · WILDS MULTIPLY", tagline="WILDS 2X 3X 4X MULTIPLY · 25X ON REEL 3",
@@ -75,10 +78,9 @@ MACHINES = {
                  1: S(A.sym_cherry)},
         pays=[([8, 2, 11], "2000"), ([8, 8, 8], "35"), ([5, 5, 5], "30"), ([0, 0, 0], "25"), ([2, 2, 2], "20"),
               ([12, 12, 12], "15"), ([7, 7, 7], "10")],
-        legend=[(11, "REEL 3", "WILD ×25")],
     ),
     "game15": dict(
-        family="five", pays_head="LINE PAYS × BET", title="25 CRAZY LINES", plate="5 CRAZY LINES", base="ALL 5 LINES PLAY EVERY SPIN", tagline="WILD TRIPLES ANY LINE · TWO WILDS ×9",
+        family="five", pays_head="LINE PAYS × BET", title="25 CRAZY LINES", plate="ALL 5 LINES PLAY EVERY SPIN", tagline="WILD TRIPLES ANY LINE · TWO WILDS ×9",
         cells=11, ch=108, anchor=344.85, rows=(413.15, 467.15, 521.15),
         maps=[[0, 1, 2, 3, 4, 5, 1, 7, 3, 4, 1]] * 3,
         theme=dict(bg1="#e870ff", bg2="#4a0a7a", bg3="#12001f", ray="#ffb0ff", panel1="#3a0858",
@@ -91,7 +93,6 @@ MACHINES = {
                  1: S(A.sym_bar, 1, BAR_GOLD, text="#4a0a40", edge="#4a2000"), 5: S(A.sym_cherry)},
         pays=[([0, 0, 0], "350"), ([0, 0, 2], "225"), ([2, 2, 2], "25"), ([7, 7, 7], "15"), ([3, 3, 3], "8"),
               ([4, 4, 4], "5"), ([1, 1, 1], "3")],
-        legend=[(0, "WILD", "×3 · TWO ×9")],
     ),
     "game9": dict(
         family="nudge", title="2X 3X 4X 5X", tagline="50X ON REEL 3 HOLDS FOR A RE-SPIN",
@@ -110,7 +111,6 @@ MACHINES = {
                  3: S(A.sym_bar, 1, BAR_BLACK), 12: S(A.sym_cherry)},
         pays=[([0, 7, 10], "3000"), ([7, 7, 10], "1500"), ([0, 0, 0], "80"), ([7, 7, 7], "30"), ([1, 1, 1], "10"),
               ([2, 2, 2], "8"), ([3, 3, 3], "6")],
-        legend=[(10, "REEL 3", "×50 · HOLDS")],
         extras=["freeze", "dummy"],
     ),
     "game10": dict(
@@ -122,7 +122,7 @@ MACHINES = {
         theme=dict(bg1="#4fb4ff", bg2="#0a2a7a", bg3="#020818", ray="#c0e8ff", panel1="#0a1f5c",
                    panel2="#020820", edge="#6ac8ff", text="#ffffff", outline="#02103a", bed1="#e8f6ff",
                    bed2="#3a8aff", bed3="#020a28", cell1="#f6fbff", cell2="#d4e4f4", sel="#40a0ff"),
-        base="NUDGE REELS · 1 TO 3 COINS",
+        base="NUDGE REELS · 1 TO 3 COINS", marquee="compact",
         emblem=0,
         symbols={0: S(A.sym_badge, "WILD", "×2", "#3a9aff", "#081a6a", sub="DOUBLE"),
                  7: S(A.sym_seven, SILVER7, edge="#0a1a3a", rim="#ffffff", halo="#c0e8ff"),
@@ -130,13 +130,14 @@ MACHINES = {
                  12: S(A.sym_cherry)},
         pays=[([0, 0, 0], "1500"), ([0, 0, 7], "480"), ([7, 7, 7], "120"), ([1, 1, 1], "40"), ([2, 2, 2], "25"),
               ([3, 3, 3], "10"), ([12, 12, 12], "5")],
-        legend=[(0, "WILD", "×2 · TWO ×4")],
         pays_head="PAYS × COINS",
         threecoin=True,
     ),
     "game11": dict(
         family="nudge", title="ZEUS", tagline="THUNDER WILD DOUBLES · TWO WILDS ×4",
         cells=12, ch=176, anchor=374, pay_y=507.0, strip_x=(15.6, 168.75, 322.55),
+        # its win clips pulse to 1.2 times their size beside the screen's edges: tiles 108 wide at most
+        sym_scale=0.8, win_wh=(108, 112),
         maps=[[0, 1, 2, 3, 1, 3, 1, 7, 2, 9, 2, 3]] * 3,
         labels=[list(range(13))] * 3,
         theme=dict(bg1="#8a9aff", bg2="#1a1a7a", bg3="#04041a", ray="#d0d8ff", panel1="#0e0e55",
@@ -148,7 +149,6 @@ MACHINES = {
                                                                                   text="#1a1a5a", edge="#4a2000")},
         pays=[([0, 0, 0], "250"), ([0, 0, 7], "160"), ([7, 7, 7], "40"), ([1, 1, 1], "4"), ([2, 2, 2], "3"),
               ([3, 3, 3], "2"), ([9, 9, 9], "2")],
-        legend=[(9, "BOLT", "PAYS ALONE")],
         extras=["debug", "dummy"],
     ),
 }
@@ -156,19 +156,32 @@ MACHINES = {
 
 # ---------------------------------------------------------------- geometry
 
+# The five-line machines share one cabinet. Their colour overlay is laid by the engine with its registration
+# point at OVERLAY_AT and its box (426 x 219) is drawn where their reel opening lies, so that the overlay
+# frames the three reels and nothing else; the symbols of the three pay rows are drawn centred in that box
+# (each row's win clip is moved by the engine onto its row y and draws its symbol the same distance lower).
+OVERLAY_AT = (240, 455)
+FIVE_OPEN = (378, 597)          # the reel opening: the overlay's box, inside every reel window
+FIVE_FRAME = (343, 652)         # the frame hides the reel windows above and below the opening
+FIVE_MID = (FIVE_OPEN[0] + FIVE_OPEN[1]) / 2
+
+# Vertical bands of the upper screen: the marquee (logo) and the top of the panels under it.
+MARQUEES = {"tall": (92, 178), "five": (92, 168), "compact": (88, 156)}
+
+
 def geometry(m):
     """Where the reels sit: strip x, window top, the visible opening and the win-clip homes."""
     g = {}
     if m["family"] == "five":
         g["strip_x"] = (14.85, 168.45, 322.35)
-        mid = m["rows"][1]
-        half = m["ch"] * 0.5
-        # The opening shows the three pay rows with a little of the neighbouring cells.
-        g["open"] = (mid - 2 * half - 14, mid + 2 * half + 14) if m["ch"] == 86 else (mid - 100, mid + 100)
-        g["open"] = (max(g["open"][0], m["anchor"]), min(g["open"][1], m["anchor"] + 266))
-        g["win_xy"] = [(x + STRIP_W / 2, mid) for x in g["strip_x"]]
-        g["sym_scale"] = 0.47 if m["ch"] == 86 else 0.56
-        g["win_bounds"] = [-42, -24, 84, 48] if m["ch"] == 86 else [-46, -28, 92, 56]
+        g["open"] = FIVE_OPEN
+        # The rows' symbols are drawn this much below the rows' y, centred in the opening.
+        g["row_shift"] = FIVE_MID - m["rows"][1]
+        g["win_xy"] = [(x + STRIP_W / 2, m["rows"][1]) for x in g["strip_x"]]
+        g["sym_scale"] = 0.72 if m["ch"] == 86 else 0.86
+        g["win_bounds"] = [-64, -40, 128, 80] if m["ch"] == 86 else [-66, -48, 132, 96]
+        g["frame_top"], g["frame_bot"] = FIVE_FRAME
+        g["marquee"] = MARQUEES["five"]
     else:
         g["strip_x"] = m["strip_x"]
         py = m["pay_y"]
@@ -176,25 +189,28 @@ def geometry(m):
         span = min(py - top, bot - py, 133)
         span = max(span, 118)
         g["open"] = (max(top, py - span), min(bot, py + span))
+        g["row_shift"] = 0
         g["win_xy"] = m.get("win_xy") or [(x + STRIP_W / 2, py) for x in g["strip_x"]]
-        g["sym_scale"] = 1.05 if m["ch"] == 196 else 0.98
+        g["sym_scale"] = m.get("sym_scale", 1.05 if m["ch"] == 196 else 0.98)
         if "win_wh" in m:
             w, h = m["win_wh"]
             g["win_bounds"] = [-w / 2, -h / 2, w, h]
         else:
             g["win_bounds"] = [-66, -70, 132, 140] if m["ch"] == 196 else [-66, -64, 132, 128]
-    g["frame_top"] = g["open"][0] - 14
-    # the frame also hides whatever part of the 266-unit reel window lies outside the opening
-    g["frame_bot"] = max(g["open"][1] + 14, m["anchor"] + 266 + 4)
-    # the tournament panel keeps clear of the frame
-    g["panel_scale"] = min(1.0, (g["frame_top"] - 4 - 182) / 184.0)
+        g["frame_top"] = g["open"][0] - 14
+        # the frame also hides whatever part of the 266-unit reel window lies outside the opening
+        g["frame_bot"] = max(g["open"][1] + 14, m["anchor"] + 266 + 4)
+        g["marquee"] = MARQUEES[m.get("marquee", "tall")]
+    # the tournament panel and the pay table keep clear of the frame
+    g["panel_y"] = g["marquee"][1] + 4
+    g["panel_scale"] = min(1.0, (g["frame_top"] - 4 - g["panel_y"]) / 184.0)
     return g
 
 
-def symbol_centre(m, p):
+def symbol_centre(m, g, p):
     """Local y of the centre of the symbol at stop position p on the strip (before wrapping)."""
     if m["family"] == "five":
-        return m["rows"][0] - m["anchor"] + p * m["ch"]
+        return m["rows"][0] + g["row_shift"] - m["anchor"] + p * m["ch"]
     return m["pay_y"] - m["anchor"] + p * m["ch"]
 
 
@@ -208,7 +224,7 @@ def strip_clip(name, m, g, reel_map, blur):
     items = []
     five = m["family"] == "five"
     for p in range(-1, m["cells"] + 1):
-        cy = symbol_centre(m, p)
+        cy = symbol_centre(m, g, p)
         if cy + ch < 0 or cy - ch > L:
             continue
         if not five:
@@ -217,13 +233,14 @@ def strip_clip(name, m, g, reel_map, blur):
                      [(0, t["cell2"]), (0.18, t["cell1"]), (0.5, "#ffffff"), (0.82, t["cell1"]), (1, t["cell2"])])
             items.append(rect(0, y0, STRIP_W, ch, fill=vlin(y0, y0 + ch, stops)))
     for p in range(-1, m["cells"] + 1):
-        cy = symbol_centre(m, p)
+        cy = symbol_centre(m, g, p)
         if cy + ch < 0 or cy - ch > L:
             continue
         s = m["symbols"][reel_map[p % m["cells"]]]()
         placed = [group(s, translate=(STRIP_W / 2, cy), scale=sc)]
         if blur:
-            placed = [group(blur_copies(s, ch / sc), translate=(STRIP_W / 2, cy), scale=sc)]
+            placed = [group(blur_copies(s, ch / sc, **({"spread": 0.16, "stretch": 1.4, "ghosts": 2, "soft": 9}
+                                                      if five else {})), translate=(STRIP_W / 2, cy), scale=sc)]
         items.extend(placed)
         if five:
             # a faint guide dot in the blank after the symbol
@@ -237,25 +254,35 @@ def strip_clip(name, m, g, reel_map, blur):
 
 
 def win_clip(name, m, g, frames):
-    """frames: list of (label number, symbol number). Frame 1 is "empty"."""
-    b = g["win_bounds"]
+    """frames: list of (label number, symbol number). Frame 1 is "empty". The tile is drawn `row_shift`
+    below the clip's origin, where the strip draws the row's symbol."""
+    x0, y0, w, h = g["win_bounds"]
+    y0 += g["row_shift"]
+    b = [x0, y0, w, h]
     labels = {"empty": 1}
     actions = {"1": "stop"}
-    layers = [{"art": [rect(b[0], b[1], b[2], b[3])], "frames": [1, 1]}]
+    layers = [{"art": [rect(x0, y0, w, h)], "frames": [1, 1]}]
     sc = g["sym_scale"]
     t = m["theme"]
+    cy = y0 + h / 2
+    corner = min(w, h) * 0.18
     for i, (n, s) in enumerate(frames):
         f = i + 2
         labels["animation%d" % n] = f
         actions[str(f)] = "stop"
-        art = [rect(b[0], b[1], b[2], b[3], r=min(b[2], b[3]) * 0.18,
-                    fill=rad(0, 0, max(b[2], b[3]) * 0.6, [(0, "#ffffffe8"), (0.6, t["bed1"] + "c0"),
+        if m["family"] == "five":
+            # a soft glow and a thin rim: darkened by the line display, it stays a glow, not a dark box
+            tile = [ellipse(0, cy, w / 2, h / 2, fill=rad(0, cy, w / 2, [(0, "#ffffffd0"), (0.55, t["bed1"] + "90"),
+                                                                        (1, t["bed1"] + "00")])),
+                    rect(x0 + 1.5, y0 + 1.5, w - 3, h - 3, r=corner, stroke=t["sel"], strokeWidth=2.5)]
+        else:
+            tile = [rect(x0, y0, w, h, r=corner,
+                         fill=rad(0, cy, max(w, h) * 0.6, [(0, "#ffffffe8"), (0.6, t["bed1"] + "c0"),
                                                            (1, t["sel"] + "60")]),
-                    stroke=t["sel"], strokeWidth=2.5 if m["family"] == "five" else 4),
-               ] + A.rays(0, 0, 12, max(b[2], b[3]) * 0.62, 12, "#ffffff", "70") + [
-            group(m["symbols"][s](), scale=sc * 1.04)]
-        layers.append({"art": [group(art, clip=rect(b[0], b[1], b[2], b[3], r=min(b[2], b[3]) * 0.18))],
-                       "frames": [f, f], "bounds": b})
+                         stroke=t["sel"], strokeWidth=4)]
+        art = tile + A.rays(0, cy, 12, max(w, h) * 0.62, 12, "#ffffff", "70") + [
+            group(m["symbols"][s](), translate=(0, cy), scale=sc * 1.04)]
+        layers.append({"art": [group(art, clip=rect(x0, y0, w, h, r=corner))], "frames": [f, f], "bounds": b})
     return {"name": name, "bounds": b, "frames": len(frames) + 1, "labels": labels, "actions": actions,
             "loop": False, "autoplay": False, "layers": layers}
 
@@ -279,8 +306,6 @@ def background(name, m, g):
             star(72, 24, 5, 8, 3.52, fill="#fff4b0", stroke="#b07a10", strokeWidth=0.8),
             rect(6, 50, 108, 30, r=15, fill=vlin(50, 80, [(0, t["panel2"]), (1, t["panel1"])]), stroke="#ffd54a",
                  strokeWidth=1.5),
-            star(466, 65, 5, 15, 6.5, fill=vlin(50, 80, GOLD), stroke="#6a3a00", strokeWidth=1.2,
-                 shadow=shadow(3, 5, "#00000090")),
             # the dark well behind the reels
             rect(0, g["frame_top"] - 6, 480, g["frame_bot"] - g["frame_top"] + 12, r=18, fill="#010208",
                  shadow=shadow(4, 8, "#000000c0")),
@@ -294,7 +319,7 @@ def background(name, m, g):
             line(142, 674, 142, 708, "#ffd54a", 1, alpha=0.5),
             rect(296, 668, 170, 46, r=23, fill=vlin(668, 714, [(0, "#000000d0"), (1, "#020814d0")]), stroke="#ffd54a",
                  strokeWidth=1.8),
-            label("BET", 381, 677, 10, fill="#ffd54a"),
+            label("COINS" if m.get("threecoin") else "BET", 381, 677, 10, fill="#ffd54a"),
             rect(12, 722, 92, 70, r=16, fill="#00000070", stroke="#ffd54a40", strokeWidth=1.5),
             label("DOUBLE", 58, 757, 11, fill="#ffffff30", font="condensed-bold")]
     if g["frame_bot"] < 630:
@@ -370,7 +395,7 @@ def reel_frame(name, m, g):
                       font="serif-bold", outline=(t["outline"], 2))]
     if m["family"] == "five":
         # payline markers: numbered badges at the ends of each line
-        rows = m["rows"]
+        rows = [r + g["row_shift"] for r in m["rows"]]
         left = [(rows[0], "2"), (rows[0] - 16, "4"), (rows[1], "1"), (rows[2], "3"), (rows[2] + 16, "5")]
         right = [(rows[0], "2"), (rows[0] - 16, "5"), (rows[1], "1"), (rows[2], "3"), (rows[2] + 16, "4")]
         cols = {"1": "#ff3a3a", "2": "#3a9aff", "3": "#40d040", "4": "#ffb020", "5": "#d05aff"}
@@ -424,9 +449,10 @@ def frame_lights(name, m, g):
     return {"name": name, "frames": 40, "loop": True, "autoplay": True, "layers": layers}
 
 
-def marquee_lights(name, m):
+def marquee_lights(name, m, g):
+    y0, y1 = g["marquee"]
     xs = [20 + i * 44 for i in range(11)]
-    pts = [(x, 98) for x in xs] + [(x, 172) for x in xs]
+    pts = [(x, y0 + 6) for x in xs] + [(x, y1 - 6) for x in xs]
     layers = []
     for k in range(4):
         art = []
@@ -436,9 +462,11 @@ def marquee_lights(name, m):
     return {"name": name, "frames": 60, "loop": True, "autoplay": True, "layers": layers}
 
 
-def twinkles(name, m):
-    spots = [(92, 110, 0), (392, 118, 10), (150, 160, 21), (330, 104, 32), (60, 150, 43), (420, 160, 54),
-             (240, 104, 65)]
+def twinkles(name, m, g):
+    y0, y1 = g["marquee"]
+    k = (y1 - y0) / 86.0
+    spots = [(x, y0 + (y - 92) * k, f0) for x, y, f0 in ((92, 110, 0), (392, 118, 10), (150, 160, 21), (330, 104, 32),
+                                                         (60, 150, 43), (420, 160, 54), (240, 104, 65))]
     layers = []
     for x, y, f0 in spots:
         art = [star(0, 0, 4, 12, 2.5, fill="#ffffff"), star(0, 0, 4, 6, 1.5, rotation=45, fill="#fffbe0"),
@@ -450,32 +478,38 @@ def twinkles(name, m):
     return {"name": name, "frames": 90, "loop": True, "autoplay": True, "layers": layers}
 
 
-def logo(name, m):
+def logo(name, m, g):
+    """The marquee: the title above its tagline pill, inside the marquee band (86 high, or less)."""
     t = m["theme"]
     title = m["title"]
-    size = 50 if len(title) <= 8 else (42 if len(title) <= 11 else 34)
+    y0, y1 = g["marquee"]
+    k = (y1 - y0) / 86.0
+    size = (50 if len(title) <= 8 else (42 if len(title) <= 11 else 34)) * min(1.0, k * 1.05)
     pill = min(440, 6.4 * len(m["tagline"]) + 30)
-    art = [rect(10, 92, 460, 86, r=18, fill=lin(0, 92, 0, 178, GOLD), stroke="#3a2000", strokeWidth=1.5,
+    ty = y0 + 36 * k
+    art = [rect(10, y0, 460, y1 - y0, r=18, fill=lin(0, y0, 0, y1, GOLD), stroke="#3a2000", strokeWidth=1.5,
                 shadow=shadow(4, 6, "#000000a0")),
-           rect(16, 98, 448, 74, r=14, fill=vlin(98, 172, [(0, t["panel1"]), (0.6, t["panel2"]), (1, t["panel1"])]),
+           rect(16, y0 + 6, 448, y1 - y0 - 12, r=14,
+                fill=vlin(y0 + 6, y1 - 6, [(0, t["panel1"]), (0.6, t["panel2"]), (1, t["panel1"])]),
                 stroke="#1a0a00", strokeWidth=1.5)]
-    art += [group(A.rays(240, 135, 16, 240, 6, t["ray"], "40", 0), clip=rect(16, 98, 448, 74, r=14))]
+    art += [group(A.rays(240, y0 + 43 * k, 16, 240, 6, t["ray"], "40", 0),
+                  clip=rect(16, y0 + 6, 448, y1 - y0 - 12, r=14))]
     emb = m.get("emblem")
     if emb is not None:
         for x in (46, 434):
-            art.append(group(m["symbols"][emb](), translate=(x, 130), scale=0.46))
-    art += [glow(240, 132, 200, 34, t["bg1"], "60"),
-            label(title, 240, 130, size, fill="#1a0a00", font="serif-bold", outline=(t["outline"], 6), alpha=0.8),
-            label(title, 240, 128, size, fill=t["text"], font="serif-bold", outline=(t["outline"], 2.5)),
-            rect(240 - pill / 2, 150, pill, 18, r=9, fill=t["panel2"], stroke=t["edge"], strokeWidth=1.2),
-            label(m["tagline"], 240, 159, 10, fill="#ffffff", font="sans-bold")]
+            art.append(group(m["symbols"][emb](), translate=(x, y0 + 38 * k), scale=0.46 * min(1.0, k * 1.05)))
+    art += [glow(240, ty + 4, 200, 34 * k, t["bg1"], "60"),
+            label(title, 240, ty + 2, size, fill="#1a0a00", font="serif-bold", outline=(t["outline"], 6), alpha=0.8),
+            label(title, 240, ty, size, fill=t["text"], font="serif-bold", outline=(t["outline"], 2.5)),
+            rect(240 - pill / 2, y1 - 28, pill, 18, r=9, fill=t["panel2"], stroke=t["edge"], strokeWidth=1.2),
+            label(m["tagline"], 240, y1 - 19, 10, fill="#ffffff", font="sans-bold")]
     return {"name": name, "layers": [{"art": art}]}
 
 
 def paytable(name, m, g):
     t = m["theme"]
     x0, x1 = 252, 470
-    y0 = 184
+    y0 = g["panel_y"] + 2
     y1 = min(366, g["frame_top"] - 6)
     rows = m["pays"]
     head = 20
@@ -494,19 +528,6 @@ def paytable(name, m, g):
         art.append(label("=", x0 + 118, cy, 14, fill="#ffffff"))
         art.append(label(pay, x1 - 12, cy, 16 if len(pay) < 4 else 14, fill="#ffffff", align="right",
                          outline=(t["outline"], 1.5)))
-    return {"name": name, "layers": [{"art": art}]}
-
-
-def legend(name, m, g):
-    """Sits behind the tournament panel's page: a wild reminder on the left side."""
-    t = m["theme"]
-    h = 180 * g["panel_scale"]
-    art = [rect(12, 184, 226 * g["panel_scale"], h, r=12, fill=vlin(184, 184 + h, [(0, t["panel1"]), (1, t["panel2"])]),
-                stroke=t["edge"], strokeWidth=2)]
-    for i, (s, a, b) in enumerate(m["legend"]):
-        art.append(group(m["symbols"][s](), translate=(64, 184 + h / 2), scale=0.7 * g["panel_scale"]))
-        art.append(label(a, 60 + 110 * g["panel_scale"], 184 + h / 2 - 16, 16, fill=t["text"], outline=(t["outline"], 2)))
-        art.append(label(b, 60 + 110 * g["panel_scale"], 184 + h / 2 + 12, 12, fill="#ffffff"))
     return {"name": name, "layers": [{"art": art}]}
 
 
@@ -561,22 +582,37 @@ def stepper(name):
     return {"name": name, "params": {"sign": "+"}, "layers": [{"art": art}]}
 
 
-def color_overlay_multi():
-    """The five-line colour overlay: one wash per light-bulb colour, 426 x 219, registered at its centre."""
-    cols = ["#ffffff", "#ff0000", "#6633ff", "#ffcc00", "#ff66ff", "#ff6600", "#33cc00", "#00ffff"]
-    w, h = 426, 219
+BULB_COLOURS = ["#ffffff", "#ff0000", "#6633ff", "#ffcc00", "#ff66ff", "#ff6600", "#33cc00", "#00ffff"]
+
+
+def color_overlay(name, box):
+    """A colour overlay: one frame per light-bulb colour, each a glowing rim of that colour round `box`
+    ([x, y, w, h] about the clip's registration point) that fades out inward, so the symbols inside keep
+    their own colours."""
+    x, y, w, h = box
+    band = min(w, h) * 0.16
     layers = []
-    for i, c in enumerate(cols):
-        art = [rect(-w / 2, -h / 2, w, h, r=14, fill=vlin(-h / 2, h / 2, [(0, c + "50"), (0.2, c + "18"),
-                                                                          (0.5, c + "08"), (0.8, c + "18"),
-                                                                          (1, c + "50")]),
-                    stroke=c + "c0", strokeWidth=4),
-               rect(-w / 2 + 5, -h / 2 + 5, w - 10, h - 10, r=10, stroke=c + "60", strokeWidth=2)]
-        art += A.rays(0, 0, 14, 250, 5, c, "28", 4)
-        layers.append({"art": [group(art, clip=rect(-w / 2, -h / 2, w, h, r=14))], "frames": [i + 1, i + 1],
-                       "bounds": [-w / 2, -h / 2, w, h]})
-    return {"name": "colorOverlayMulti", "bounds": [-w / 2, -h / 2, w, h], "frames": 8,
-            "actions": {str(i + 1): "stop" for i in range(8)}, "loop": False, "autoplay": False, "layers": layers}
+    for i, c in enumerate(BULB_COLOURS):
+        fade = [(0, c + "70"), (0.45, c + "22"), (1, c + "00")]
+        art = [rect(x, y, w, band, fill=vlin(y, y + band, fade)),
+               rect(x, y + h - band, w, band, fill=vlin(y + h, y + h - band, fade)),
+               rect(x, y, band, h, fill=lin(x, 0, x + band, 0, fade)),
+               rect(x + w - band, y, band, h, fill=lin(x + w, 0, x + w - band, 0, fade)),
+               rect(x + 2, y + 2, w - 4, h - 4, r=12, stroke=c + "d0", strokeWidth=4),
+               rect(x + 7, y + 7, w - 14, h - 14, r=8, stroke="#ffffff70", strokeWidth=1.5)]
+        for cx, cy in ((x + 10, y + 10), (x + w - 10, y + 10), (x + 10, y + h - 10), (x + w - 10, y + h - 10)):
+            art += [glow(cx, cy, 12, 12, "#ffffff", "c0"), star(cx, cy, 4, 11, 2.2, fill="#ffffff")]
+        layers.append({"art": [group(art, clip=rect(x, y, w, h, r=14))], "frames": [i + 1, i + 1], "bounds": box})
+    return {"name": name, "bounds": box, "frames": 8, "actions": {str(i + 1): "stop" for i in range(8)},
+            "loop": False, "autoplay": False, "layers": layers}
+
+
+def color_overlay_multi():
+    """The five-line colour overlay, 426 x 219: laid with its registration point at OVERLAY_AT, it draws its
+    box over the reel opening."""
+    x0, x1 = OVERLAY_AT[0] - 213, OVERLAY_AT[0] + 213
+    return color_overlay("colorOverlayMulti", [x0 - OVERLAY_AT[0], FIVE_OPEN[0] - OVERLAY_AT[1], x1 - x0,
+                                               FIVE_OPEN[1] - FIVE_OPEN[0]])
 
 
 # ---------------------------------------------------------------- the screen
@@ -605,15 +641,15 @@ def screen(mid, m, g, strip_names, blur_names, win_names):
     if "freeze" in m.get("extras", []):
         L.append(dict({"clip": mid + "Freeze", "name": "freeze", "x": sx[2], "y": g["open"][0], "visible": False},
                       **NO_INPUT))
-    L.append(dict({"clip": "machineWinLight", "name": "lightBulb", "x": 240.0, "y": 136.0, "visible": False},
-                  **NO_INPUT))
+    my0, my1 = g["marquee"]
+    L.append(dict({"clip": "machineWinLight", "name": "lightBulb", "x": 240.0, "y": my0 + 44 * (my1 - my0) / 86.0,
+                   "visible": False}, **NO_INPUT))
     L.append({"clip": mid + "Logo"})
     L.append(dict({"clip": mid + "MarqueeLights", "name": "light1"}, **NO_INPUT))
     L.append(dict({"clip": mid + "Twinkles", "name": "light3"}, **NO_INPUT))
-    L.append({"clip": mid + "Legend"})
     L.append({"clip": mid + "Paytable"})
     ps = g["panel_scale"]
-    panel = {"clip": "fakeTourny", "name": "fakeTournyPage", "x": 10 + 200 * ps, "y": 182}
+    panel = {"clip": "fakeTourny", "name": "fakeTournyPage", "x": 10 + 200 * ps, "y": g["panel_y"]}
     if ps < 1:
         panel["scale"] = ps
     L.append(panel)
@@ -623,6 +659,7 @@ def screen(mid, m, g, strip_names, blur_names, win_names):
               "text": {"w": 104, "h": 30, "font": "sans-bold", "size": 17, "color": "#ffe680", "align": "center",
                        "text": "LEVEL 1"}})
     L.append({"clip": "levelBar", "name": "levelBar", "x": 124, "y": 54})
+    L.append(dict({"art": [LEVEL_STAR]}, **NO_INPUT))
     L.append({"clip": "machineLobbyButton", "name": "lobbyBtn", "x": 26, "y": 24})
     L.append({"clip": "machineLeaderboardButton", "name": "leaderBoardBtn", "x": 406, "y": 24})
     L.append({"clip": "settingsButton", "name": "settingsBtn", "x": 454, "y": 24})
@@ -651,18 +688,20 @@ def screen(mid, m, g, strip_names, blur_names, win_names):
                            "text": "2X WINS"}})
     L.append(dict({"clip": "machineDoubleTimer", "name": "timerDisp", "x": 14, "y": 690, "visible": False},
                   **NO_INPUT))
+    # The developer's readouts are kept (they are written and wired) but lie beside the screen, out of the
+    # player's sight and reach.
     if "debug" in m.get("extras", []):
-        # The debug steppers: a tiny "- n +" under each reel, on the frame's bottom edge.
+        # The debug steppers: a tiny "- n +" per reel.
         y = m["anchor"] + 267
         for k, word in enumerate(("one", "two", "three")):
-            x = sx[k] + STRIP_W / 2 - 29
+            x = OFF_SCREEN + sx[k] + STRIP_W / 2 - 29
             L.append({"clip": mid + "Stepper", "name": word + "Minus", "x": x, "y": y, "params": {"sign": "-"}})
             L.append({"name": "num%sText" % word.capitalize(), "x": x + 17, "y": y,
                       "text": {"w": 24, "h": 12, "font": "sans-bold", "size": 9, "color": "#ffffff",
                                "align": "center", "text": "0"}})
             L.append({"clip": mid + "Stepper", "name": word + "Plus", "x": x + 42, "y": y, "params": {"sign": "+"}})
     if m["family"] == "five" or "dummy" in m.get("extras", []):
-        L.append({"name": "dummy", "x": 6, "y": 789, "text": {"w": 290, "h": 10, "font": "sans-bold", "size": 9,
+        L.append({"name": "dummy", "x": OFF_SCREEN + 6, "y": 789, "text": {"w": 290, "h": 10, "font": "sans-bold", "size": 9,
                                                               "color": "#ffffff", "align": "left", "text": ""}})
     return {"name": mid, "bounds": [0, 0, 480, 800], "layers": L}
 
@@ -705,11 +744,10 @@ def build(mid, m):
     clips[mid + "ReelGlass"] = lambda: reel_glass(mid + "ReelGlass", m, g)
     clips[mid + "ReelFrame"] = lambda: reel_frame(mid + "ReelFrame", m, g)
     clips[mid + "FrameLights"] = lambda: frame_lights(mid + "FrameLights", m, g)
-    clips[mid + "MarqueeLights"] = lambda: marquee_lights(mid + "MarqueeLights", m)
-    clips[mid + "Twinkles"] = lambda: twinkles(mid + "Twinkles", m)
-    clips[mid + "Logo"] = lambda: logo(mid + "Logo", m)
+    clips[mid + "MarqueeLights"] = lambda: marquee_lights(mid + "MarqueeLights", m, g)
+    clips[mid + "Twinkles"] = lambda: twinkles(mid + "Twinkles", m, g)
+    clips[mid + "Logo"] = lambda: logo(mid + "Logo", m, g)
     clips[mid + "Paytable"] = lambda: paytable(mid + "Paytable", m, g)
-    clips[mid + "Legend"] = lambda: legend(mid + "Legend", m, g)
     if "freeze" in m.get("extras", []):
         clips[mid + "Freeze"] = lambda: freeze_clip(mid + "Freeze", m, g)
     if m.get("threecoin"):
@@ -727,6 +765,8 @@ def main(argv):
     for mid in wanted:
         build(mid, MACHINES[mid])
     A.write(os.path.join(CLIPS, "colorOverlayMulti.json"), color_overlay_multi())
+    # the one-line machines' overlay, laid by the engine centred on the reels' middle at its own size
+    A.write(os.path.join(CLIPS, "colorOverlay.json"), color_overlay("colorOverlay", [-239.975, -109.65, 479.95, 219.3]))
 
 
 if __name__ == "__main__":
