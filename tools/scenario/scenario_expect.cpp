@@ -405,7 +405,8 @@ bool Runner::expectSound(const std::vector<std::string>& w, std::string& error)
         window << (i == soundFrom_ ? "" : ", ") << plays[i].name << " at " << std::fixed << plays[i].atMs / 1000.0 << " s";
     }
     if (n != static_cast<int>(want)) {
-        error = name + " played " + std::to_string(n) + " times since the previous sound expectation (plays: " +
+        error = name + " played " + std::to_string(n) + (n == 1 ? " time" : " times") +
+                " since the previous sound expectation (plays: " +
                 (plays.size() == soundFrom_ ? std::string("none") : window.str()) + ")";
         return false;
     }
