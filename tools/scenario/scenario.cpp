@@ -557,8 +557,8 @@ std::string Runner::dump(const DisplayObject& root) const
             if (auto* t = dynamic_cast<const platform::TextField*>(&o)) {
                 out << " text \"" << t->text() << "\" size " << t->format().size;
             }
-            out << " at (" << o.x() << ", " << o.y() << ") size " << o.width() << " x " << o.height() << " alpha "
-                << o.alpha() << "\n";
+            out << " at (" << o.x() << ", " << o.y() << ") width " << o.width() << " height " << o.height()
+                << " alpha " << o.alpha() << "\n";
             if (auto* c = dynamic_cast<const platform::Container*>(&o)) {
                 for (auto& k : c->children()) (*this)(*k, depth + 1);
             }
