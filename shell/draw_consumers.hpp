@@ -12,7 +12,7 @@ namespace shell::draws {
 inline constexpr std::string_view kMachine = "machine";
 // The lobby's lights, and the shell's own draws around the lobby: the rate
 // prompt on the way back from a machine and the win and end sounds of the
-// count-ups the shell runs in the lobby (the hourly bonus, rewards).
+// hourly bonus's count-up.
 inline constexpr std::string_view kLobby = "lobby";
 // The tournament panel's simulated players and prize pool.
 inline constexpr std::string_view kTournament = "tournament";
