@@ -5,6 +5,7 @@
 
 #include "tournament/fakeTourny.hpp"
 
+#include "shell/draw_consumers.hpp"
 #include "shell/number_text.hpp"
 #include "shell/player_profile.hpp"
 
@@ -379,7 +380,7 @@ std::shared_ptr<platform::SoundChannel> reelMachine::playSound(const std::string
     return rt_.audio().play(name);
 }
 
-double reelMachine::draw() { return rt_.random().next(); }
+double reelMachine::draw() { return rt_.random().next(shell::draws::kMachine); }
 
 std::shared_ptr<void> reelMachine::keep() { return shared_from_this(); }
 

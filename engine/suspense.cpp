@@ -1,5 +1,7 @@
 #include "engine/suspense.hpp"
 
+#include "shell/draw_consumers.hpp"
+
 #include "platform/random.hpp"
 
 namespace engine {
@@ -14,7 +16,7 @@ SuspenseOutcome SuspenseRule::outcome(double r) const
 std::optional<unsigned> TintTable::draw(platform::RandomSource& random) const
 {
     for (const auto& e : entries) {
-        if (e.factor * random.next() > e.above) return e.colour & 0xFFFFFFu;
+        if (e.factor * random.next(shell::draws::kMachine) > e.above) return e.colour & 0xFFFFFFu;
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "shell/Main.hpp"
 
+#include "shell/draw_consumers.hpp"
 #include "shell/lobby.hpp"
 #include "shell/number_text.hpp"
 #include "shell/score_service.hpp"
@@ -122,7 +123,7 @@ int64_t Main::levelRequirement(int64_t level) { return std::min<int64_t>(level *
 
 int Main::randomRange(int a, int b)
 {
-    return static_cast<int>(std::floor(rt_.random().next() * (b - a + 1))) + a;
+    return static_cast<int>(std::floor(rt_.random().next(draws::kLobby) * (b - a + 1))) + a;
 }
 
 void Main::addLobby()

@@ -177,6 +177,9 @@ public:
     void adForMini(bool resultClosed);
     void handleRate(platform::Event& e);
     std::shared_ptr<machineSurface> currentMachine() const { return machinePage_; }
+    // Machine screens that still exist: the one shown, and those left that
+    // something still holds (a spin or a count-up finishing off screen).
+    int machinesAlive() const;
     std::shared_ptr<platform::Clip> ratePopUpPage;
 
     // --- settings pages (settings_pages.cpp)
@@ -230,6 +233,7 @@ private:
     std::map<std::string, MachineFactory> machines_;
     std::vector<UnlockRow> unlockTable_;
     std::shared_ptr<machineSurface> machinePage_; // the machine on the screen, if any
+    std::vector<std::weak_ptr<machineSurface>> machinesBuilt_; // every screen built, held weakly
     platform::DateTime targetDate{};
     bool notificationsAvailable_ = false;
     bool socialAvailable_ = false;

@@ -2,6 +2,7 @@
 // own count-up with its win sound loop, and the reminder notification.
 #include "shell/Main.hpp"
 
+#include "shell/draw_consumers.hpp"
 #include "shell/lobby.hpp"
 #include "shell/number_text.hpp"
 
@@ -182,7 +183,7 @@ void Main::coinAnimationFinished()
 
 void Main::playWinLoop()
 {
-    double r = rt_.random().next() * 10.0;
+    double r = rt_.random().next(draws::kLobby) * 10.0;
     winSoundChannel = rt_.audio().play(r > 5 ? "winSound2" : "winSound1");
     if (winSoundChannel) {
         winSoundChannel->onComplete([this] { loopWin(); });
@@ -220,7 +221,7 @@ void Main::stopWinSound()
     if (!winSoundChannel) return;
     winSoundChannel->stop();
     winSoundChannel = nullptr;
-    double r = rt_.random().next() * 10.0;
+    double r = rt_.random().next(draws::kLobby) * 10.0;
     rt_.audio().play(r > 5 ? "winStop2" : "winStop1");
 }
 

@@ -2,6 +2,7 @@
 // that decide interstitials, the rate prompt and the shell's ad operations.
 #include "shell/Main.hpp"
 
+#include "shell/draw_consumers.hpp"
 #include "shell/lobby.hpp"
 
 #include "ads/adManager.hpp"
@@ -13,6 +14,7 @@
 #include "platform/runtime.hpp"
 #include "platform/store.hpp"
 
+#include <algorithm>
 #include <exception>
 
 
@@ -78,6 +80,8 @@ void Main::openMachine(const std::string& machineName)
     timerLeft->stop();
 
     machinePage_ = machine;
+    std::erase_if(machinesBuilt_, [](const auto& m) { return m.expired(); });
+    machinesBuilt_.push_back(machine);
     machine->setName(machineName);
     addChild(machine);
     addSplashScreen();
@@ -104,7 +108,7 @@ void Main::openLobby(machineSurface* machine, bool fromSettings)
     if (adSelector) adSelector->removeBannerAds();
     if (fiveMinutesOver) showInterAds();
 
-    double u = rt_.random().next();
+    double u = rt_.random().next(draws::kLobby);
     bool rated = playerProfile.get("ratedStatus").asText() == "rated";
     if (10.0 * u < 3.0 && !ratePopUpPage && !rated) {
         ratePopUpPage = rt_.assets().create("ratePage");
@@ -117,6 +121,12 @@ void Main::openLobby(machineSurface* machine, bool fromSettings)
         }
         ratePopUpPage->setVisible(false);
     }
+}
+
+int Main::machinesAlive() const
+{
+    return static_cast<int>(std::count_if(machinesBuilt_.begin(), machinesBuilt_.end(),
+                                          [](const auto& m) { return !m.expired(); }));
 }
 
 void Main::gotoLobby() { openLobby(lastMachinePlayed.lock().get(), true); }

@@ -2,6 +2,7 @@
 
 #include "tournament/player_names.hpp"
 
+#include "shell/draw_consumers.hpp"
 #include "shell/machine_surface.hpp"
 #include "shell/number_text.hpp"
 
@@ -174,8 +175,8 @@ void fakeTourny::submitFakeScore()
 
 int64_t fakeTourny::randomRange()
 {
-    const double r = rt_.random().next() * 100.0;
-    const double u = rt_.random().next();
+    const double r = rt_.random().next(shell::draws::kTournament) * 100.0;
+    const double u = rt_.random().next(shell::draws::kTournament);
     return incrementFor(r, u);
 }
 
@@ -274,7 +275,10 @@ void fakeTourny::show(const std::string& path, const std::string& text)
     shell::fitText(*f);
 }
 
-int64_t fakeTourny::randomRound(double scale) { return static_cast<int64_t>(std::floor(rt_.random().next() * scale + 0.5)); }
+int64_t fakeTourny::randomRound(double scale)
+{
+    return static_cast<int64_t>(std::floor(rt_.random().next(shell::draws::kTournament) * scale + 0.5));
+}
 
 // ------------------------------------------------------------------ machines
 

@@ -37,7 +37,7 @@ std::shared_ptr<SoundChannel> HeadlessAudio::play(const std::string& name)
     }
     auto channel = std::make_shared<TrackedChannel>();
     const double endMs = nowMs_ + library_.duration(name) * 1000.0;
-    pending_.emplace(std::make_pair(endMs, nextSeq_++), channel);
+    pending_.emplace(std::make_pair(endMs, nextSeq_++), Pending{channel, name});
     plays_.push_back(Play{name, nowMs_});
     return channel;
 }
@@ -61,7 +61,7 @@ void HeadlessAudio::poll(double nowMs, EventQueue& queue)
 {
     nowMs_ = nowMs;
     while (!pending_.empty() && pending_.begin()->first.first <= nowMs) {
-        auto channel = std::move(pending_.begin()->second);
+        auto channel = std::move(pending_.begin()->second.channel);
         pending_.erase(pending_.begin());
         TrackedChannel::finish(channel, queue);
     }
@@ -70,7 +70,13 @@ void HeadlessAudio::poll(double nowMs, EventQueue& queue)
 std::size_t HeadlessAudio::activeCount() const
 {
     return static_cast<std::size_t>(std::count_if(pending_.begin(), pending_.end(),
-                                                  [](const auto& p) { return p.second->playing(); }));
+                                                  [](const auto& p) { return p.second.channel->playing(); }));
+}
+
+bool HeadlessAudio::playing(const std::string& name) const
+{
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [&](const auto& p) { return p.second.name == name && p.second.channel->playing(); });
 }
 
 } // namespace platform

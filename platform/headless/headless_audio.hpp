@@ -58,6 +58,8 @@ public:
     double nowMs() const { return nowMs_; }
     // Plays that have neither ended nor been stopped.
     std::size_t activeCount() const;
+    // Whether some play of the named sound has neither ended nor been stopped.
+    bool playing(const std::string& name) const;
 
 private:
     const SoundLibrary& library_;
@@ -65,8 +67,12 @@ private:
     double volume_ = 1.0;
     double nowMs_ = 0.0;
     uint64_t nextSeq_ = 0;
+    struct Pending {
+        std::shared_ptr<TrackedChannel> channel;
+        std::string name;
+    };
     // Keyed by (end time, play order); stopped plays are dropped when reached.
-    std::map<std::pair<double, uint64_t>, std::shared_ptr<TrackedChannel>> pending_;
+    std::map<std::pair<double, uint64_t>, Pending> pending_;
     std::vector<Play> plays_;
 };
 

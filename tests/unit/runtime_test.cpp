@@ -493,3 +493,30 @@ TEST(Random, ScriptedDrawsComeFirstThenTheSeededOnes)
     EXPECT_EQ(r.drawCount(), 3u);
     EXPECT_EQ(r.pending(), 0u);
 }
+
+// A consumer takes the draws kept for it, then the shared ones, then the
+// seeded ones; a seeded source gives the same sequence whoever draws.
+TEST(Random, AimedDrawsGoToTheirConsumerFirst)
+{
+    ScriptedRandom r(5);
+    SeededRandom reference(5);
+    r.push(0.5);
+    r.push(0.1, "machine");
+    r.push(0.2, "machine");
+    r.push(0.3, "lobby");
+    EXPECT_EQ(r.pending(), 4u);
+    EXPECT_EQ(r.pending("machine"), 2u);
+    EXPECT_EQ(r.pending(""), 1u);
+    EXPECT_EQ(r.next("lobby"), 0.3);
+    EXPECT_EQ(r.next("lobby"), 0.5);
+    EXPECT_EQ(r.next("tournament"), reference.next());
+    EXPECT_EQ(r.next(), reference.next());
+    EXPECT_EQ(r.next("machine"), 0.1);
+    EXPECT_EQ(r.next("machine"), 0.2);
+    EXPECT_EQ(r.next("machine"), reference.next());
+    EXPECT_EQ(r.pending(), 0u);
+    EXPECT_EQ(r.drawCount(), 7u);
+
+    SeededRandom a(9), b(9);
+    for (const char* who : {"machine", "lobby", "", "tournament"}) EXPECT_EQ(a.next(who), b.next());
+}

@@ -124,7 +124,7 @@ TEST(TournamentRules, NameListHasItsThreeFormsThenYou)
 // Scripted draws first, then one constant value for every further draw.
 class ConstantTailRandom final : public platform::RandomSource {
 public:
-    double next() override
+    double draw(std::string_view) override
     {
         ++draws;
         if (queue.empty()) return tail;

@@ -194,6 +194,11 @@ bool Runner::monkey(uint64_t seed, int actions, std::string& error)
         return false;
     }
     if (!creditsSane("at the end")) return false;
+    // Every machine left has finished what it ran off screen: none may linger.
+    if (game_->machinesAlive() != 0) {
+        error = std::to_string(game_->machinesAlive()) + " machine screens are still alive at the end";
+        return false;
+    }
     // The lobby's credits text is rebuilt from the profile at each return; the
     // last one shows what the game holds.
     platform::Log quiet;

@@ -1,6 +1,7 @@
 #include "tools/scenario/scenario.hpp"
 
 #include "shell/Main.hpp"
+#include "shell/draw_consumers.hpp"
 
 #include "machines/catalogue.hpp"
 #include "tools/scenario/standin_machine.hpp"
@@ -161,8 +162,10 @@ bool Runner::start(std::string& error)
     }
     platform_->log().setEcho(options_.echoLog);
     platform_->log().setCapture(true);
-    for (double d : pendingDraws_) platform_->random().push(d);
+    for (const auto& [consumer, d] : pendingDraws_) platform_->random().push(d, consumer);
     pendingDraws_.clear();
+    soundFrom_ = soundTo_ = 0;
+    soundFrame_ = -1;
     game_ = std::make_shared<shell::Main>(platform_->runtime(), gameSettings_);
     machines::registerMachines(*game_);
     for (const auto& name : standins_) game_->registerMachine(name, &standinMachine::create);
@@ -311,18 +314,31 @@ bool Runner::step(const std::vector<std::string>& w, const std::vector<bool>& q,
         return start(error);
     }
     if (cmd == "random") {
-        if (w.size() < 2) {
-            error = "usage: random V...";
+        // A first word naming a consumer keeps the draws for it alone.
+        std::string consumer;
+        size_t first = 1;
+        if (w.size() > 1) {
+            for (std::string_view c : {shell::draws::kMachine, shell::draws::kLobby, shell::draws::kTournament}) {
+                if (w[1] == c) consumer = c;
+            }
+            if (!consumer.empty()) first = 2;
+        }
+        if (w.size() <= first) {
+            error = "usage: random [machine|lobby|tournament] V...";
             return false;
         }
-        for (size_t i = 1; i < w.size(); ++i) {
+        std::vector<double> draws;
+        for (size_t i = first; i < w.size(); ++i) {
             double d = 0;
             if (!parseNumber(w[i], d) || d < 0 || d >= 1) {
                 error = "a draw must be a number in [0, 1): " + w[i];
                 return false;
             }
-            if (platform_) platform_->random().push(d);
-            else pendingDraws_.push_back(d);
+            draws.push_back(d);
+        }
+        for (double d : draws) {
+            if (platform_) platform_->random().push(d, consumer);
+            else pendingDraws_.emplace_back(consumer, d);
         }
         return true;
     }
@@ -541,7 +557,8 @@ std::string Runner::dump(const DisplayObject& root) const
             if (auto* t = dynamic_cast<const platform::TextField*>(&o)) {
                 out << " text \"" << t->text() << "\" size " << t->format().size;
             }
-            out << " at (" << o.x() << ", " << o.y() << ")\n";
+            out << " at (" << o.x() << ", " << o.y() << ") width " << o.width() << " height " << o.height()
+                << " alpha " << o.alpha() << "\n";
             if (auto* c = dynamic_cast<const platform::Container*>(&o)) {
                 for (auto& k : c->children()) (*this)(*k, depth + 1);
             }

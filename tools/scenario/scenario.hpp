@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shell {
@@ -64,7 +65,8 @@ public:
     shell::Main& game() { return *game_; }
     // Resolves a dotted path from the game's root.
     platform::DisplayObject* find(const std::string& path) const;
-    // The scene below an object as text (names, kinds, visibility, frames, texts).
+    // The scene below an object as text (names, kinds, visibility, frames, texts,
+    // places, sizes and opacity).
     std::string dump(const platform::DisplayObject& root) const;
     // The screen lying on the ad manager: "lobby", "game1", ...
     std::string currentScreen() const;
@@ -87,12 +89,21 @@ private:
     bool adsStep(const std::vector<std::string>& words, std::string& error);
     bool serverStep(const std::vector<std::string>& words, std::string& error);
     bool expectServices(const std::vector<std::string>& words, std::string& error, bool& handled);
+    // `expect sound NAME played N|playing|silent`.
+    bool expectSound(const std::vector<std::string>& words, std::string& error);
 
     Options options_;
     platform::HeadlessPlatform::Options platformOptions_;
     std::unique_ptr<platform::HeadlessPlatform> platform_;
     std::shared_ptr<shell::Main> game_;
-    std::vector<double> pendingDraws_;
+    // Draws scripted before start: the consumer they are kept for ("" shared) and the value.
+    std::vector<std::pair<std::string, double>> pendingDraws_;
+    // The plays `expect sound NAME played N` counts: those of the record from
+    // soundFrom_ on. The window moves on (to the plays up to soundTo_) at the
+    // first sound expectation on a new frame.
+    size_t soundFrom_ = 0;
+    size_t soundTo_ = 0;
+    int64_t soundFrame_ = -1;
     std::vector<std::string> standins_;
     std::vector<std::string> coverStandins_;
     shell::GameSettings gameSettings_;

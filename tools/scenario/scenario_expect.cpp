@@ -52,6 +52,20 @@ bool Runner::expect(const std::vector<std::string>& w, const std::vector<bool>& 
     bool handled = false;
     bool ok = expectServices(w, error, handled);
     if (handled) return ok;
+    if (w[1] == "sound") return expectSound(w, error);
+    if (w[1] == "machines" && w.size() == 4 && w[2] == "alive") {
+        double want = 0;
+        if (!parseNumber(w[3], want)) {
+            error = "not a number: " + w[3];
+            return false;
+        }
+        const int alive = game_->machinesAlive();
+        if (alive != static_cast<int>(want)) {
+            error = std::to_string(alive) + " machine screens are alive";
+            return false;
+        }
+        return true;
+    }
     if (w[1] == "screen" && w.size() == 3) {
         std::string s = currentScreen();
         if (s != w[2]) {
@@ -334,6 +348,8 @@ bool Runner::expect(const std::vector<std::string>& w, const std::vector<bool>& 
     else if (what == "scaleX") actual = obj->scaleX();
     else if (what == "scaleY") actual = obj->scaleY();
     else if (what == "rotation") actual = obj->rotation();
+    else if (what == "width") actual = obj->width();
+    else if (what == "height") actual = obj->height();
     else {
         error = "unknown expectation '" + what + "'";
         return false;
@@ -342,6 +358,56 @@ bool Runner::expect(const std::vector<std::string>& w, const std::vector<bool>& 
         std::ostringstream s;
         s << path << " " << what << " is " << actual;
         error = s.str();
+        return false;
+    }
+    return true;
+}
+
+bool Runner::expectSound(const std::vector<std::string>& w, std::string& error)
+{
+    const bool counted = w.size() == 5 && w[3] == "played";
+    if (!counted && !(w.size() == 4 && (w[3] == "playing" || w[3] == "silent"))) {
+        error = "usage: expect sound NAME played N | expect sound NAME playing|silent";
+        return false;
+    }
+    auto& audio = platform_->audio();
+    const std::string& name = w[2];
+    // The window moves on at the first sound expectation of a frame, so that
+    // the expectations of one moment all see the same plays.
+    const auto& plays = audio.plays();
+    if (platform_->runtime().frameCount() != soundFrame_) {
+        soundFrom_ = soundTo_;
+        soundTo_ = plays.size();
+        soundFrame_ = platform_->runtime().frameCount();
+    }
+    if (!audio.hasSound(name)) {
+        error = "there is no sound named " + name;
+        return false;
+    }
+    if (!counted) {
+        const bool on = audio.playing(name);
+        if (on != (w[3] == "playing")) {
+            error = name + (on ? " is playing" : " is not playing");
+            return false;
+        }
+        return true;
+    }
+    double want = 0;
+    if (!parseNumber(w[4], want) || want < 0) {
+        error = "not a count: " + w[4];
+        return false;
+    }
+    int n = 0;
+    std::ostringstream window;
+    window.precision(3);
+    for (size_t i = soundFrom_; i < plays.size(); ++i) {
+        n += plays[i].name == name ? 1 : 0;
+        window << (i == soundFrom_ ? "" : ", ") << plays[i].name << " at " << std::fixed << plays[i].atMs / 1000.0 << " s";
+    }
+    if (n != static_cast<int>(want)) {
+        error = name + " played " + std::to_string(n) + (n == 1 ? " time" : " times") +
+                " since the previous sound expectation (plays: " +
+                (plays.size() == soundFrom_ ? std::string("none") : window.str()) + ")";
         return false;
     }
     return true;
