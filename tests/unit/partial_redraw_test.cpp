@@ -59,10 +59,6 @@ struct TwinRenderers {
         bare.setPartialRedraw(false);
         bare.setOcclusion(false);
     }
-    void setOwnSamplers(bool own)
-    {
-        for (Renderer* r : {&partial, &whole, &bare}) r->setOwnSamplers(own);
-    }
     // Renders them (the bare one when `withBare`); returns the first
     // differing pixel as a message, or "".
     std::string renderAndCompare(const Stage& stage, double scale = 1.0, bool withBare = true)
@@ -105,16 +101,12 @@ protected:
 };
 
 // Run plain, and with runs of siblings drawn as cached layers (the order
-// changes below split and join those runs); drawn by the renderer's own
-// samplers where the processor runs them, and by cairo alone.
-struct Drawing {
-    bool layered, ownSamplers;
-};
-class PartialRedrawLayers : public PartialRedrawScene, public ::testing::WithParamInterface<Drawing> {};
+// changes below split and join those runs).
+class PartialRedrawLayers : public PartialRedrawScene, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
 {
-    const bool layered = GetParam().layered;
+    const bool layered = GetParam();
     Stage stage(200, 200);
     auto back = lib_->create("back");
     stage.addChild(back);
@@ -139,8 +131,6 @@ TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
         }
     }
     TwinRenderers twins(sharedFonts(), 200, 200);
-    const bool own = GetParam().ownSamplers && fastSamplers();
-    twins.setOwnSamplers(own);
 
     for (int frame = 0; frame < 160; ++frame) {
         double t = frame;
@@ -171,8 +161,8 @@ TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
     EXPECT_EQ(twins.partial.cachedLayers(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plain, PartialRedrawLayers, ::testing::Values(Drawing{false, true}, Drawing{false, false}));
-INSTANTIATE_TEST_SUITE_P(CachedLayers, PartialRedrawLayers, ::testing::Values(Drawing{true, true}, Drawing{true, false}));
+INSTANTIATE_TEST_SUITE_P(Drawing, PartialRedrawLayers, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "CachedLayers" : "Plain"; });
 
 // A cover over the whole screen (a splash): what lies under it is left out of
 // the frames it covers and rasterised a little at a time, and the frames come
@@ -232,8 +222,16 @@ TEST_F(PartialRedrawScene, InvalidateAndANewScaleDrawEverything)
     EXPECT_LT(r.lastDrawn()[0].area(), 400L * 400L / 4);
 }
 
-// The real game: the lobby for a while, then every machine through a spin.
-TEST(PartialRedrawGame, LobbyAndMachinesMidSpinMatchWholeFrames)
+// The real game: the lobby for a while, then every machine through a spin; in
+// the headless screen, and in the desktop's canvas, whose banner strip under
+// the stage a cover does not hide, from each machine's entry under its splash cover.
+struct Screen {
+    int height;
+    bool entries;
+};
+class PartialRedrawGame : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(PartialRedrawGame, LobbyAndMachinesMatchWholeFrames)
 {
     HeadlessPlatform::Options o;
     o.assetDir = QUENMARA_ASSET_DIR;
@@ -246,12 +244,13 @@ TEST(PartialRedrawGame, LobbyAndMachinesMidSpinMatchWholeFrames)
         machines::registerMachines(*game);
         game->playerProfile.set("levelNumber", StoreValue::number(125));
         hp.runtime().stage().addChild(game);
-        TwinRenderers twins(hp.fonts(), 480, 800);
+        // (All three draw every frame: which members of a cached run are drawn
+        // apart from their layer follows what changed in the frames drawn.)
+        TwinRenderers twins(hp.fonts(), 480, GetParam().height);
         auto run = [&](int frames, const std::string& where) {
             for (int i = 0; i < frames; ++i) {
                 hp.frames(1);
-                // (Against a frame that draws what is hidden too, every fourth frame.)
-                std::string diff = twins.renderAndCompare(hp.runtime().stage(), 1.0, i % 4 == 0);
+                std::string diff = twins.renderAndCompare(hp.runtime().stage());
                 ASSERT_EQ(diff, "") << where << ", frame " << i;
             }
         };
@@ -259,8 +258,12 @@ TEST(PartialRedrawGame, LobbyAndMachinesMidSpinMatchWholeFrames)
         for (const auto& name : machines::machineNames()) {
             if (!hp.assets()->has(name)) continue;
             game->openMachine(name);
-            hp.frames(4 * Runtime::kFramesPerSecond); // past the splash cover
-            twins.renderAndCompare(hp.runtime().stage());
+            if (GetParam().entries) {
+                run(4 * Runtime::kFramesPerSecond, name + " entry");
+            } else {
+                hp.frames(4 * Runtime::kFramesPerSecond); // past the splash cover
+                twins.renderAndCompare(hp.runtime().stage());
+            }
             auto* machine = dynamic_cast<engine::reelMachine*>(game->findChild(name));
             ASSERT_NE(machine, nullptr) << name;
             game->balanceMoney = 100000;
@@ -273,5 +276,8 @@ TEST(PartialRedrawGame, LobbyAndMachinesMidSpinMatchWholeFrames)
     }
     fs::remove_all(o.dataDir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Canvas, PartialRedrawGame, ::testing::Values(Screen{800, false}, Screen{845, true}),
+                         [](const auto& info) { return info.param.height == 800 ? "Stage" : "StageAndBannerStripWithEntries"; });
 
 } // namespace

@@ -1,0 +1,407 @@
+// The renderer's recording: the scene walk that turns the stage into a frame's
+// drawing operations, and the cached layers brought up to date on the way.
+#include "platform/render/renderer.hpp"
+#include "platform/render/renderer_ops.hpp"
+
+#include "platform/render/vector_art.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// A running 64-bit hash (FNV-1a over 64-bit words, then mixed).
+struct Hasher {
+    uint64_t h = 0xcbf29ce484222325ull;
+    Hasher& add(uint64_t v)
+    {
+        h ^= v;
+        h *= 0x100000001b3ull;
+        h ^= h >> 29;
+        return *this;
+    }
+    Hasher& add(double v)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return add(bits);
+    }
+    Hasher& add(const void* p) { return add(uint64_t(reinterpret_cast<uintptr_t>(p))); }
+    Hasher& add(const Matrix& m) { return add(m.a).add(m.b).add(m.c).add(m.d).add(m.tx).add(m.ty); }
+    Hasher& add(const PixelBox& b) { return add(uint64_t(b.x0)).add(uint64_t(b.y0)).add(uint64_t(b.x1)).add(uint64_t(b.y1)); }
+};
+
+bool drawable(const DisplayObject& o) { return o.visible() && !o.drawnElsewhere() && o.alpha() > 0.0; }
+
+// Whether more than one child would draw: fading such a container needs a group.
+bool severalDrawn(const Container& c)
+{
+    int n = 0;
+    for (const auto& k : c.children()) {
+        if (drawable(*k) && ++n > 1) return true;
+    }
+    return false;
+}
+
+// Renders a member of a cached run must stay still to go back into its layer.
+constexpr unsigned kStillRenders = 30;
+
+// The octagon round the pixels of an image that are not clear (see Raster::hull).
+std::vector<Point> hullOf(pixman_image_t* image)
+{
+    const int w = pixman_image_get_width(image), h = pixman_image_get_height(image);
+    const bool solid = pixman_image_get_format(image) == PIXMAN_x8r8g8b8;
+    const uint32_t* data = pixman_image_get_data(image);
+    const int stride = pixman_image_get_stride(image) / 4;
+    double minX = 0, maxX = 0, minY = 0, maxY = 0, minSum = 0, maxSum = 0, minDiff = 0, maxDiff = 0;
+    bool any = false;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = data + size_t(y) * size_t(stride);
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x) {
+            if (solid || row[x] != 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first < 0) continue;
+        // The row's pixels, as unit squares: their corners bound the octagon.
+        const double x0 = first, x1 = last + 1.0, y0 = y, y1 = y + 1.0;
+        if (!any) {
+            minX = x0, maxX = x1, minY = y0, minSum = x0 + y0, maxSum = x1 + y1, minDiff = x0 - y1, maxDiff = x1 - y0;
+            any = true;
+        }
+        maxY = y1;
+        minX = std::min(minX, x0);
+        maxX = std::max(maxX, x1);
+        minSum = std::min(minSum, x0 + y0);
+        maxSum = std::max(maxSum, x1 + y1);
+        minDiff = std::min(minDiff, x0 - y1);
+        maxDiff = std::max(maxDiff, x1 - y0);
+    }
+    if (!any) return {};
+    auto cx = [&](double x) { return std::clamp(x, minX, maxX); };
+    auto cy = [&](double y) { return std::clamp(y, minY, maxY); };
+    return {{cx(minSum - minY), minY}, {cx(maxDiff + minY), minY}, {maxX, cy(maxX - maxDiff)},
+            {maxX, cy(maxSum - maxX)}, {cx(maxSum - maxY), maxY},  {cx(minDiff + maxY), maxY},
+            {minX, cy(minX - minDiff)}, {minX, cy(minSum - minX)}};
+}
+
+} // namespace
+
+void Renderer::recordObject(const DisplayObject& o, const Matrix& parent, double alpha, bool crisp,
+                            const Matrix* local)
+{
+    auto* c = o.kind() == DisplayObject::Kind::Container ? static_cast<const Container*>(&o) : nullptr;
+    const double a = alpha * o.alpha();
+    const Tint& tint = o.tint();
+    const bool fade = c != nullptr && a < 1.0 && severalDrawn(*c);
+    // (A container drawn as itself, neither a group nor clipped.)
+    const bool plain = c != nullptr && tint.none() && !fade && !c->clipRect();
+    if (cover_ != nullptr && &o == cover_) {
+        cover_ = nullptr; // drawn, and all that comes after it
+    } else if (cover_ != nullptr && !onCoverPath(o)) {
+        // Under the cover: what lies inside its box is not drawn. A plain
+        // container is looked into unless all the target is the cover's.
+        if ((!plain || coverBox_.covers({0, 0, targetW_, targetH_})) && hiddenByCover(o, parent, local)) {
+            warm(o);
+            return;
+        }
+        if (plain) warmFrames(o);
+    }
+    if (!o.visible() || (o.drawnElsewhere() && local == nullptr) || a <= 0.0) return;
+    const Matrix m = parent * (local ? *local : o.localMatrix());
+    // A zero scale draws nothing.
+    if (std::abs(m.a * m.d - m.b * m.c) < 1e-12) return;
+    if (tint.none() && !fade) {
+        recordContent(o, parent, m, a, crisp);
+        return;
+    }
+    // A group over just the subtree's pixels, tinted, then composited at its strength.
+    Op push;
+    push.kind = Op::Kind::PushGroup;
+    push.bounds = boxOf(deviceExtent(o, parent, local)).clipped(clipBoxes_.back());
+    push.tint = tint;
+    push.alpha = a;
+    recordSpan(push, Hasher{}.add(uint64_t(2)).add(push.bounds).add(uint64_t(tint.rgb)).add(tint.amount).add(a).h,
+               [&] { recordContent(o, parent, m, 1.0, crisp); });
+}
+
+template <class F> bool Renderer::recordSpan(Op open, uint64_t hash, F&& inside)
+{
+    if (open.bounds.empty()) return false;
+    const size_t at = ops_.size();
+    open.top = spans_ == 0;
+    ops_.push_back(std::move(open));
+    context_.push_back(Hasher{}.add(context()).add(hash).h);
+    clipBoxes_.push_back(ops_[at].bounds);
+    ++spans_;
+    inside();
+    --spans_;
+    clipBoxes_.pop_back();
+    context_.pop_back();
+    Op close;
+    close.kind = ops_[at].kind == Op::Kind::PushClip ? Op::Kind::PopClip : Op::Kind::PopGroup;
+    close.end = at; // a closing operation names its opening one
+    ops_[at].end = ops_.size();
+    ops_.push_back(std::move(close));
+    return true;
+}
+
+void Renderer::recordContent(const DisplayObject& o, const Matrix& parent, const Matrix& m, double alpha, bool crisp)
+{
+    switch (o.kind()) {
+    case DisplayObject::Kind::Reel:
+        recordReel(static_cast<const ReelWindow&>(o), parent, alpha, crisp);
+        break;
+    case DisplayObject::Kind::Shape: {
+        const auto& art = static_cast<const Shape&>(o).art();
+        if (!art) return;
+        const Raster* r = rasterFor(art);
+        if (!r->pixels) return;
+        recordImage(r->pixels, r, r->w, r->h, m * scaling(1.0 / sx_, 1.0 / sy_) * translateBy(r->ox, r->oy), alpha,
+                    crisp);
+        break;
+    }
+    case DisplayObject::Kind::Text: {
+        auto& tf = static_cast<const TextField&>(o);
+        const double scale = std::max(sx_, sy_);
+        auto img = fonts_->rasterize(tf.text(), tf.format(), scale);
+        if (!img) return;
+        double left = 0.0;
+        if (tf.format().align == TextFormat::Align::Center) left = (tf.boxWidth() - img->width) / 2.0;
+        if (tf.format().align == TextFormat::Align::Right) left = tf.boxWidth() - img->width;
+        const double top = (tf.boxHeight() - img->height) / 2.0;
+        const Matrix toDevice = m * translateBy(left, top) * scaling(1.0 / scale, 1.0 / scale) *
+                                translateBy(-img->originX, -img->originY);
+        // Unscaled text always lands on whole pixels: sharp glyphs matter more than sub-pixel motion.
+        recordImage(Pixels(img, img->pixels), nullptr, cairo_image_surface_get_width(img->surface),
+                    cairo_image_surface_get_height(img->surface), toDevice, alpha, crisp, true);
+        break;
+    }
+    case DisplayObject::Kind::Container: {
+        auto& c = static_cast<const Container&>(o);
+        if (const auto& clip = c.clipRect()) {
+            // Its children drawn inside its clip rectangle only.
+            Op push;
+            push.kind = Op::Kind::PushClip;
+            push.bounds = centresIn(m.mapRect(*clip)).clipped(clipBoxes_.back());
+            recordSpan(push, Hasher{}.add(uint64_t(3)).add(push.bounds).h, [&] { recordChildren(c, m, alpha, crisp); });
+            return;
+        }
+        recordChildren(c, m, alpha, crisp);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Renderer::recordChildren(const Container& c, const Matrix& m, double alpha, bool crisp)
+{
+    const auto& kids = c.children();
+    for (size_t i = 0; i < kids.size();) {
+        if (kids[i]->cachedLayer() && !inLayer_) {
+            size_t j = i;
+            while (j < kids.size() && kids[j]->cachedLayer()) ++j;
+            recordRun(c, i, j, m, alpha, crisp);
+            i = j;
+            continue;
+        }
+        recordObject(*kids[i], m, alpha, crisp);
+        ++i;
+    }
+}
+
+void Renderer::recordRun(const Container& c, size_t first, size_t last, const Matrix& m, double alpha, bool crisp)
+{
+    // Still members go into layers; a live one is recorded as itself, between
+    // the layers of the members before and after it.
+    const auto& kids = c.children();
+    size_t from = first;
+    for (size_t k = first; k < last; ++k) {
+        auto it = members_.find(kids[k].get());
+        if (it == members_.end() || !it->second.live) continue;
+        if (from < k) recordLayer(c, from, k, m, alpha, crisp);
+        from = k + 1;
+        const size_t at = ops_.size();
+        recordObject(*kids[k], m, alpha, crisp);
+        noteMember(*kids[k], at);
+    }
+    if (from < last) recordLayer(c, from, last, m, alpha, crisp);
+}
+
+void Renderer::noteMember(const DisplayObject& o, size_t from)
+{
+    Hasher h;
+    for (size_t i = from; i < ops_.size(); ++i) h.add(ops_[i].hash).add(uint64_t(ops_[i].kind));
+    Member& mem = members_[&o];
+    mem.seen = frames_;
+    if (coverUp_ || !mem.known) {
+        // Under a cover nothing is learnt: a splash's frames tell nothing of what will move.
+        mem = Member{h.h, 0, frames_, false, !coverUp_};
+        return;
+    }
+    if (h.h != mem.hash) {
+        mem.live = mem.live || mem.changed + 1 == frames_;
+        mem.changed = frames_;
+    } else if (mem.live && frames_ - mem.changed >= kStillRenders) {
+        mem.live = false;
+    }
+    mem.hash = h.h;
+}
+
+void Renderer::recordLayer(const Container& c, size_t first, size_t last, const Matrix& m, double alpha, bool crisp)
+{
+    const auto& kids = c.children();
+    const size_t at = ops_.size();
+    inLayer_ = true; // a run inside a layer is drawn as part of it
+    for (size_t k = first; k < last; ++k) {
+        const size_t from = ops_.size();
+        recordObject(*kids[k], m, alpha, crisp);
+        noteMember(*kids[k], from);
+    }
+    inLayer_ = false;
+    if (ops_.size() == at) return;
+    std::vector<Op> now(std::make_move_iterator(ops_.begin() + long(at)), std::make_move_iterator(ops_.end()));
+    ops_.resize(at);
+    PixelBox box;
+    for (Op& op : now) {
+        op.end -= op.kind == Op::Kind::Image || op.kind == Op::Kind::Fill ? 0 : at;
+        if (op.kind == Op::Kind::Image || op.kind == Op::Kind::Fill) box = box.united(op.bounds);
+    }
+    if (box.empty()) return;
+
+    auto& slot = layers_[kids[first].get()];
+    if (!slot) slot = std::make_unique<Layer>();
+    Layer& layer = *slot;
+    layer.lastUsed = frames_;
+    Raster& img = layer.image;
+    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    const bool fresh = !partial_ || !img.pixels || layer.box != box;
+    if (!img.pixels || img.w != w || img.h != h) {
+        img.pixels = newPixels(w, h);
+        img.w = w;
+        img.h = h;
+        img.tiles.reset(w, h);
+    }
+    const std::vector<PixelBox> areas = fresh ? std::vector<PixelBox>{box} : changedAreas(now, layer.previous, box, {});
+    if (!areas.empty()) {
+        drawAreas(now, Target{img.pixels.get(), box.x0, box.y0, true}, areas);
+        for (const auto& a : areas) img.tiles.scan(img.pixels.get(), {a.x0 - box.x0, a.y0 - box.y0, a.x1 - box.x0, a.y1 - box.y0});
+        if (!fresh) layerChanges_.insert(layerChanges_.end(), areas.begin(), areas.end());
+    }
+    layer.box = box;
+    layer.previous = std::move(now);
+
+    Op op;
+    op.kind = Op::Kind::Image;
+    op.whole = true;
+    op.top = spans_ == 0;
+    op.pixels = img.pixels;
+    op.raster = &img;
+    op.d = translateBy(box.x0, box.y0);
+    op.bounds = box;
+    op.hash = Hasher{}.add(context()).add(static_cast<const void*>(img.pixels.get())).add(box).h;
+    ops_.push_back(std::move(op));
+}
+
+void Renderer::recordImage(const Pixels& pixels, const Raster* raster, int w, int h, const Matrix& toDevice,
+                           double alpha, bool crisp, bool snap)
+{
+    const Placement pl = place(toDevice, crisp, snap);
+    Rect reach = pl.d.mapRect({0, 0, double(w), double(h)});
+    if (pl.turned && raster) {
+        // A turned image reaches only as far as its pixels that are not clear.
+        if (raster->hull.empty()) raster->hull = hullOf(raster->pixels.get());
+        if (raster->hull.empty()) return;
+        Point lo = pl.d.apply(raster->hull[0]), hi = lo;
+        for (const Point& c : raster->hull) {
+            const Point p = pl.d.apply(c);
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        reach = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+    Op op;
+    op.kind = Op::Kind::Image;
+    op.bounds = (pl.whole ? boxOf(reach) : grown(boxOf(reach), 1)).clipped(clipBoxes_.back());
+    if (op.bounds.empty()) return; // off the target, or clipped away
+    op.whole = pl.whole;
+    op.smooth = pl.smooth;
+    op.top = spans_ == 0;
+    op.pixels = pl.whole && raster && raster->solid ? raster->solid : pixels;
+    op.raster = raster;
+    op.d = pl.d;
+    op.alpha = alpha;
+    op.hash = Hasher{}.add(context()).add(static_cast<const void*>(pixels.get())).add(pl.d).add(alpha)
+                  .add(uint64_t(pl.whole) | uint64_t(pl.smooth) << 1).add(uint64_t(w)).add(uint64_t(h)).h;
+    // An opaque image at full strength, upright, covers its inside (less the
+    // edge pixels a smooth one blends with what lies outside it).
+    if (op.top && alpha >= 1.0 && !pl.turned && raster && raster->solid) {
+        const PixelBox inside{int(std::ceil(reach.x)), int(std::ceil(reach.y)), int(std::floor(reach.x + reach.w)),
+                              int(std::floor(reach.y + reach.h))};
+        op.inner = (pl.whole ? inside : grown(inside, -1)).clipped(clipBoxes_.back());
+    }
+    ops_.push_back(std::move(op));
+}
+
+void Renderer::recordReel(const ReelWindow& w, const Matrix& parent, double alpha, bool crisp)
+{
+    Op push;
+    push.kind = Op::Kind::PushClip;
+    push.bounds = centresIn(parent.mapRect(w.rect())).clipped(clipBoxes_.back());
+    recordSpan(push, Hasher{}.add(uint64_t(1)).add(push.bounds).h, [&] {
+        const unsigned fill = w.fillArgb();
+        if ((fill >> 24) != 0) {
+            Op f;
+            f.kind = Op::Kind::Fill;
+            f.argb = fill;
+            f.alpha = alpha;
+            f.bounds = clipBoxes_.back();
+            f.hash = Hasher{}.add(context()).add(uint64_t(fill)).add(alpha).h;
+            ops_.push_back(std::move(f));
+        }
+        if (const auto& strip = w.strip()) {
+            Matrix local = strip->localMatrix();
+            for (double y : w.drawOffsets()) {
+                local.ty = y;
+                recordObject(*strip, parent, alpha, crisp || !w.smoothing(), &local);
+            }
+        }
+    });
+}
+
+Rect Renderer::deviceExtent(const DisplayObject& o, const Matrix& parent, const Matrix* local) const
+{
+    if (!o.visible() || (o.drawnElsewhere() && local == nullptr)) return {};
+    const Matrix m = parent * (local ? *local : o.localMatrix());
+    switch (o.kind()) {
+    case DisplayObject::Kind::Reel:
+        return parent.mapRect(static_cast<const ReelWindow&>(o).rect());
+    case DisplayObject::Kind::Shape: {
+        auto* va = dynamic_cast<const VectorArt*>(static_cast<const Shape&>(o).art().get());
+        const Rect e = va ? va->extent() : o.localBounds();
+        return m.mapRect({e.x - 1, e.y - 1, e.w + 2, e.h + 2});
+    }
+    case DisplayObject::Kind::Text: {
+        auto& tf = static_cast<const TextField&>(o);
+        const Point sz = fonts_->measure(tf.text(), tf.format());
+        const double w = std::max(tf.boxWidth(), sz.x), h = std::max(tf.boxHeight(), sz.y);
+        const double pad = tf.format().size * 0.25;
+        return m.mapRect({tf.boxWidth() - w - pad, tf.boxHeight() / 2 - h / 2 - pad, 2 * w - tf.boxWidth() + 2 * pad,
+                          h + 2 * pad});
+    }
+    case DisplayObject::Kind::Container: {
+        Rect out{};
+        for (const auto& k : static_cast<const Container&>(o).children()) out = out.united(deviceExtent(*k, m));
+        return out;
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace platform
