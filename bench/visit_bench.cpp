@@ -2,12 +2,14 @@
 // the machine (its entry cover), a rest, a spin after a rest of 0.5 s and one
 // after 5 s, then spins until one wins (its count-up and presentation), each
 // frame timed as the game plays it (a tick and its render, only what changed,
-// into the desktop's canvas). Each visit is played three times from the same
-// start (the same seed) and each frame keeps its quickest time, so the
-// machine's other load shows less. Reported beside the floor (frame_floor.hpp),
-// in composites: the median of each phase, each spin's first frame over the
-// median mid-spin frame, and the worst frame after the entry cover (its phase
-// in the label).
+// into the desktop's canvas). The visit measured is the second of the process:
+// the first (`cold_worst`: its worst frame after the cover) also rasterises
+// the art the machine makes only when it shows it (a level-up pop-up, a win's
+// overlay). Each is played three times from the same start (the same seed)
+// and each frame keeps its quickest time, so the machine's other load shows
+// less. Reported beside the floor (frame_floor.hpp), in composites: the median
+// of each phase, each spin's first frame over the median mid-spin frame, and
+// the worst frame after the entry cover (its phase in the label).
 // Targets: a spin's first frame within 2 mid-spin frames after any rest; no
 // frame after the cover above 12; every phase's median at most 4.
 #include "bench/bench_game.hpp"
@@ -51,12 +53,10 @@ struct Frame {
     double rest = 0; // a spin's first frame: the rest before it, in seconds
 };
 
-// One visit to `name`, every frame timed.
-std::vector<Frame> playVisit(const std::string& name)
+// One visit to `name` from the lobby and back, every frame timed.
+std::vector<Frame> playVisit(benchgame::Game& g, const std::string& name)
 {
-    benchgame::Game g;
     std::vector<Frame> out;
-    g.frames(4 * kFps); // the lobby, past its splash
     g.game->openMachine(name);
     auto* m = dynamic_cast<reelMachine*>(g.game->findChild(name));
     if (m == nullptr) return out;
@@ -84,7 +84,20 @@ std::vector<Frame> playVisit(const std::string& name)
     spinAfter(0.5);
     spinAfter(5.0);
     for (int k = 0; k < 40 && !won; ++k) spinAfter(0.5);
+    for (int f = 0; m->phase() != reelMachine::Phase::Idle && f < 10 * kFps; ++f) g.frame();
+    g.game->openLobby(m, false);
+    g.frames(kFps);
     return out;
+}
+
+// Keeps, frame by frame, the quicker of two plays of the same frames.
+void quickest(std::vector<Frame>& into, std::vector<Frame> v, bool first)
+{
+    bool same = v.size() == into.size();
+    for (size_t i = 0; same && i < v.size(); ++i) same = v[i].kind == into[i].kind;
+    if (first) into = std::move(v);
+    if (first || !same) return;
+    for (size_t i = 0; i < v.size(); ++i) into[i].ms = std::min(into[i].ms, v[i].ms);
 }
 
 double median(std::vector<double> v)
@@ -97,17 +110,13 @@ double median(std::vector<double> v)
 void BM_MachineVisit(benchmark::State& state, const std::string& name)
 {
     const double floorBefore = benchfloor::compositeMs();
-    std::vector<Frame> frames;
+    std::vector<Frame> frames, cold;
     for (auto _ : state) {
         for (int round = 0; round < 3; ++round) {
-            std::vector<Frame> v = playVisit(name);
-            bool same = v.size() == frames.size();
-            for (size_t i = 0; same && i < v.size(); ++i) same = v[i].kind == frames[i].kind;
-            if (round == 0 || !same) {
-                if (round == 0) frames = std::move(v);
-                continue;
-            }
-            for (size_t i = 0; i < v.size(); ++i) frames[i].ms = std::min(frames[i].ms, v[i].ms);
+            benchgame::Game g;
+            g.frames(4 * kFps); // the lobby, past its splash
+            quickest(cold, playVisit(g, name), round == 0);
+            quickest(frames, playVisit(g, name), round == 0);
         }
     }
     if (frames.empty()) {
@@ -145,6 +154,11 @@ void BM_MachineVisit(benchmark::State& state, const std::string& name)
     state.counters["countup"] = median(byKind[Kind::CountUp]);
     state.counters["presentation"] = median(byKind[Kind::Presentation]);
     state.counters["worst"] = worst;
+    double coldWorst = 0;
+    for (const Frame& f : cold) {
+        if (f.kind != Kind::Cover) coldWorst = std::max(coldWorst, f.ms / floor);
+    }
+    state.counters["cold_worst"] = coldWorst;
     state.SetLabel(std::string("worst: ") + nameOf(worstKind) + (byKind[Kind::CountUp].empty() ? ", no win" : ""));
 }
 

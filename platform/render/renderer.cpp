@@ -369,11 +369,9 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
     // Under a cover over the stage (a screen's splash) nothing of what it hides
     // is drawn: its art is rasterised a little each frame instead, so the first
     // frame is quick and the one that lifts the cover too.
-    // (Looked for without occlusion too: layers follow what changes only outside covers.)
     const DisplayObject* cover = findCover(stage, scaling(scaleX, scaleY));
     coverUp_ = cover != nullptr;
-    if (!occlusion_) cover = nullptr;
-    warmBudget_ = cover != nullptr && cover == lastCover_ ? kWarmPixels : 0;
+    warmBudget_ = occlusion_ && cover != nullptr && cover == lastCover_ ? kWarmPixels : 0;
     lastCover_ = cover;
     cover_ = cover;
     recordObject(stage, scaling(scaleX, scaleY), 1.0, false);

@@ -94,7 +94,7 @@ public:
     // beyond, up to this many bytes of pixels; past it, what the stage does not
     // hold goes, the least recently drawn first.
     void setArtBudget(size_t bytes) { artBudget_ = bytes; }
-    static constexpr size_t kDefaultArtBudget = size_t(48) << 20;
+    static constexpr size_t kDefaultArtBudget = size_t(64) << 20;
 
     // Number of cached layers held (runs of siblings marked `cachedLayer`).
     size_t cachedLayers() const { return layers_.size(); }
@@ -151,16 +151,16 @@ private:
     // ---- covers (renderer_cover.cpp)
     // The topmost shape that paints the whole stage opaquely, at full strength
     // and outside groups, clips and layers (a screen's splash), looked for
-    // among the top objects; its containers go to `coverPath_`.
+    // among the top objects; its containers go to `coverPath_`. What is drawn
+    // before it shows nowhere: not inside the stage, nor outside (a banner's strip).
     const DisplayObject* findCover(const Stage& stage, const Matrix& m);
     const DisplayObject* seekCover(const DisplayObject& o, const Matrix& parent, const Matrix& local, int& budget);
-    // Whether an object (drawn before the cover, not one of its containers)
-    // lies all inside the cover's box, so that nothing of it shows.
-    bool hiddenByCover(const DisplayObject& o, const Matrix& parent, const Matrix* local = nullptr) const;
+    // Whether an object is one of the cover's containers (what is drawn
+    // before the cover and is not one of them lies under it).
     bool onCoverPath(const DisplayObject& o) const;
-    // Rasterises, within `warmBudget_`, the art a hidden subtree may show: its
-    // shapes shown or faded out, its reels' strips (`strip`: `o` is one) and
-    // its clips' other frames.
+    // Rasterises, within `warmBudget_`, the art a hidden subtree holds: its
+    // shapes shown or not, its reels' strips (`strip`: `o` is one) and its
+    // clips' other frames.
     void warm(const DisplayObject& o, bool strip = false);
     void warmArt(const std::shared_ptr<const ArtSource>& art);
     // A clip's other frames' art (see framesArt), warmed.
@@ -219,7 +219,8 @@ private:
     // containers; the last frame's cover, and what may be rasterised under it this frame.
     const DisplayObject* cover_ = nullptr;
     const DisplayObject* lastCover_ = nullptr;
-    bool coverUp_ = false; // a cover is on the stage (drawn over or, without occlusion, not)
+    bool coverUp_ = false;     // a cover is on the stage
+    bool inCoverClip_ = false; // recording, without occlusion, what lies under it inside the stage
     PixelBox coverBox_;
     std::vector<const DisplayObject*> coverPath_;
     long warmBudget_ = 0;

@@ -65,15 +65,6 @@ bool Renderer::onCoverPath(const DisplayObject& o) const
     return std::find(coverPath_.begin(), coverPath_.end(), &o) != coverPath_.end();
 }
 
-bool Renderer::hiddenByCover(const DisplayObject& o, const Matrix& parent, const Matrix* local) const
-{
-    const PixelBox target{0, 0, targetW_, targetH_};
-    if (coverBox_.covers(target)) return true;
-    // The target reaches past the stage (a banner's strip): what shows there is drawn.
-    const PixelBox b = grown(boxOf(deviceExtent(o, parent, local)), 1).clipped(target);
-    return b.empty() || coverBox_.covers(b);
-}
-
 void Renderer::warmArt(const std::shared_ptr<const ArtSource>& art)
 {
     auto it = rasters_.find(Key{art.get(), sx_, sy_});
@@ -87,10 +78,9 @@ void Renderer::warmArt(const std::shared_ptr<const ArtSource>& art)
 
 void Renderer::warm(const DisplayObject& o, bool strip)
 {
-    // What the screen may show: shown or faded out, not hidden nor shrunk to nothing.
-    if (!o.visible() || (o.drawnElsewhere() && !strip)) return;
-    const Matrix m = o.localMatrix();
-    if (std::abs(m.a * m.d - m.b * m.c) < 1e-12) return;
+    // All the screen holds, shown or not (hidden, faded out, shrunk to nothing:
+    // a pop-up before it opens), is made ready for when it shows.
+    if (o.drawnElsewhere() && !strip) return;
     switch (o.kind()) {
     case DisplayObject::Kind::Shape:
         if (const auto& art = static_cast<const Shape&>(o).art()) warmArt(art);

@@ -94,23 +94,31 @@ std::vector<Point> hullOf(pixman_image_t* image)
 void Renderer::recordObject(const DisplayObject& o, const Matrix& parent, double alpha, bool crisp,
                             const Matrix* local)
 {
+    if (cover_ != nullptr && &o == cover_) {
+        cover_ = nullptr; // drawn, and all that comes after it
+    } else if (cover_ != nullptr && !onCoverPath(o)) {
+        // Under the cover nothing shows, inside the stage or outside it. What
+        // it hides is not drawn (its art is made ready meanwhile), or without
+        // occlusion drawn inside the stage only, where the cover covers it.
+        if (occlusion_) {
+            warm(o);
+            return;
+        }
+        if (!inCoverClip_) {
+            Op push;
+            push.kind = Op::Kind::PushClip;
+            push.bounds = coverBox_.clipped(clipBoxes_.back());
+            inCoverClip_ = true;
+            recordSpan(push, Hasher{}.add(uint64_t(4)).add(push.bounds).h,
+                       [&] { recordObject(o, parent, alpha, crisp, local); });
+            inCoverClip_ = false;
+            return;
+        }
+    }
     auto* c = o.kind() == DisplayObject::Kind::Container ? static_cast<const Container*>(&o) : nullptr;
     const double a = alpha * o.alpha();
     const Tint& tint = o.tint();
     const bool fade = c != nullptr && a < 1.0 && severalDrawn(*c);
-    // (A container drawn as itself, neither a group nor clipped.)
-    const bool plain = c != nullptr && tint.none() && !fade && !c->clipRect();
-    if (cover_ != nullptr && &o == cover_) {
-        cover_ = nullptr; // drawn, and all that comes after it
-    } else if (cover_ != nullptr && !onCoverPath(o)) {
-        // Under the cover: what lies inside its box is not drawn. A plain
-        // container is looked into unless all the target is the cover's.
-        if ((!plain || coverBox_.covers({0, 0, targetW_, targetH_})) && hiddenByCover(o, parent, local)) {
-            warm(o);
-            return;
-        }
-        if (plain) warmFrames(o);
-    }
     if (!o.visible() || (o.drawnElsewhere() && local == nullptr) || a <= 0.0) return;
     const Matrix m = parent * (local ? *local : o.localMatrix());
     // A zero scale draws nothing.

@@ -177,8 +177,8 @@ TEST_F(PartialRedrawScene, UnderACoverNothingIsDrawnAndItsArtIsReadyWhenItLifts)
         squares.back()->setScale(1.0 + i * 0.37); // twelve rasters of their own
         stage.addChild(squares.back());
     }
-    // Art that would not be drawn (shrunk to nothing, as a pop-up before it
-    // opens) is not rasterised under the cover either.
+    // Art shown nowhere yet (shrunk to nothing, as a pop-up before it opens) is
+    // made ready under the cover too: when it shows, nothing is rasterised.
     auto shrunk = lib_->create("dot");
     shrunk->setScale(0.0);
     stage.addChild(shrunk);
@@ -191,14 +191,19 @@ TEST_F(PartialRedrawScene, UnderACoverNothingIsDrawnAndItsArtIsReadyWhenItLifts)
         for (size_t i = 0; i < squares.size(); ++i) squares[i]->setPosition(std::fmod(frame * (1.0 + i), 150.0), 10.0 * i);
         label->find<TextField>("t")->setText(std::to_string(frame));
         if (frame == 40) stage.removeChild(cover.get());
+        if (frame == 50) shrunk->setScale(1.0);
+        const unsigned long rasterised = twins.partial.rasterisations();
         std::string diff = twins.renderAndCompare(stage);
         ASSERT_EQ(diff, "") << "frame " << frame;
+        if (frame >= 40) {
+            EXPECT_EQ(twins.partial.rasterisations(), rasterised) << "frame " << frame;
+        }
         // The first frame rasterises what shows only: the cover and what is on it.
         if (frame == 0) {
             EXPECT_LE(twins.partial.cachedArt(), 2u);
         }
         if (frame == 39) {
-            EXPECT_EQ(twins.partial.cachedArt(), twins.bare.cachedArt());
+            EXPECT_EQ(twins.partial.cachedArt(), twins.bare.cachedArt() + 1); // and the dot's
         }
     }
 }
