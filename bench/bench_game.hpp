@@ -3,6 +3,7 @@
 // seeded random source) drawn as the desktop draws it, into a 480 x 845 canvas
 // (the stage and the banner strip under it) by a renderer of its own that draws
 // only what changed. A frame is one tick of the game and its render.
+#include "bench/frame_floor.hpp"
 #include "machines/catalogue.hpp"
 #include "shell/Main.hpp"
 
@@ -11,11 +12,13 @@
 #include "platform/runtime.hpp"
 #include "platform/store.hpp"
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace benchgame {
 
@@ -58,17 +61,17 @@ struct Game {
     {
         for (int i = 0; i < n; ++i) frame();
     }
-    // One frame, timed in milliseconds.
+    // One frame, timed in milliseconds (see frame_floor.hpp).
     double timedFrame()
     {
-        auto a = std::chrono::steady_clock::now();
-        frame();
-        auto b = std::chrono::steady_clock::now();
-        return std::chrono::duration<double, std::milli>(b - a).count();
+        return benchfloor::timedMs([this] { frame(); });
     }
 
     static platform::HeadlessPlatform::Options options(const std::filesystem::path& dir)
     {
+#ifdef __GLIBC__
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024); // as the game sets it at start
+#endif
         platform::HeadlessPlatform::Options o;
         o.assetDir = QUENMARA_ASSET_DIR;
         o.dataDir = dir;

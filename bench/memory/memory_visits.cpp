@@ -13,9 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -38,9 +35,6 @@ long statusKiB(const std::string& key)
 
 int main()
 {
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024); // as the game sets it at start
-#endif
     constexpr int kFps = platform::Runtime::kFramesPerSecond;
     benchgame::Game g;
     g.hp.frames(4 * kFps);

@@ -370,7 +370,6 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
     // is drawn: its art is rasterised a little each frame instead, so the first
     // frame is quick and the one that lifts the cover too.
     const DisplayObject* cover = findCover(stage, scaling(scaleX, scaleY));
-    coverUp_ = cover != nullptr;
     warmBudget_ = occlusion_ && cover != nullptr && cover == lastCover_ ? kWarmPixels : 0;
     lastCover_ = cover;
     cover_ = cover;
@@ -388,10 +387,8 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
         pixman_image_unref(image);
         for (const auto& b : drawn_) cairo_surface_mark_dirty_rectangle(target, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
     }
-    // A layer not drawn this frame is let go with its image, and so is what
-    // is known of members no longer recorded.
+    // A layer not drawn this frame is let go with its image.
     for (auto it = layers_.begin(); it != layers_.end();) it = it->second->lastUsed != frames_ ? layers_.erase(it) : std::next(it);
-    for (auto it = members_.begin(); it != members_.end();) it = it->second.seen != frames_ ? members_.erase(it) : std::next(it);
     valid_ = true;
     std::swap(previous_, ops_);
     ops_.clear();

@@ -139,8 +139,8 @@ private:
     // An image composite (see `place`); `raster` gives its opaque map and reach.
     void recordImage(const Pixels& pixels, const Raster* raster, int w, int h, const Matrix& toDevice, double alpha,
                      bool crisp, bool snap = false);
-    // A run of siblings marked `cachedLayer`, recorded into its layers: members
-    // that keep changing are drawn apart between them (see README.md).
+    // A run of siblings marked `cachedLayer`, recorded into its layers, but for
+    // the members that change while the rest stays still (see drawnApart).
     void recordRun(const Container& parent, size_t first, size_t last, const Matrix& m, double alpha, bool crisp);
     // One layer of siblings [first, last), brought up to date; one image
     // operation composites it.
@@ -193,6 +193,7 @@ private:
     std::unordered_map<const void*, std::vector<std::weak_ptr<const ArtSource>>> timelineArt_;
 
     std::vector<Op> ops_, previous_;     // this frame's operations and the last drawn frame's
+    std::vector<std::vector<uint32_t>> groupPixels_; // the playback's groups' pixels, kept for the next frames
     std::vector<uint64_t> context_;      // hashes of the enclosing clips and groups
     std::vector<PixelBox> clipBoxes_;    // device areas of the enclosing clips and groups
     std::vector<PixelBox> drawn_;
@@ -201,25 +202,13 @@ private:
     struct Layer;
     std::unordered_map<const DisplayObject*, std::unique_ptr<Layer>> layers_;
     std::vector<PixelBox> layerChanges_;
-    // Members of cached runs: the hash of what they drew and the last render
-    // they changed in; one that changed in two renders running is live (drawn
-    // apart from its layer) until it has been still for a while.
-    struct Member {
-        uint64_t hash = 0;
-        unsigned changed = 0, seen = 0; // the renders it last changed in and was recorded in
-        bool live = false;
-        bool known = false; // recorded outside covers before
-    };
-    // Notes what a member of a cached run drew this render (the operations from `from` on).
-    void noteMember(const DisplayObject& o, size_t from);
-    std::unordered_map<const DisplayObject*, Member> members_;
+    std::vector<Op> layerOps_; // a layer's operations while it is recorded
     bool inLayer_ = false;
     int spans_ = 0; // the clips and groups around the object being recorded
     // While recording: the cover (until it is reached), its box and its
     // containers; the last frame's cover, and what may be rasterised under it this frame.
     const DisplayObject* cover_ = nullptr;
     const DisplayObject* lastCover_ = nullptr;
-    bool coverUp_ = false;     // a cover is on the stage
     bool inCoverClip_ = false; // recording, without occlusion, what lies under it inside the stage
     PixelBox coverBox_;
     std::vector<const DisplayObject*> coverPath_;

@@ -101,8 +101,9 @@ pixman_fixed_t fixed(double v) { return pixman_fixed_t(std::lround(v * 65536.0))
 // by a clip region on the image drawn into.
 class Player {
 public:
-    Player(const std::vector<Op>& ops, pixman_image_t* image, int ox, int oy, bool clear)
-        : ops_(ops), clear_(clear)
+    Player(const std::vector<Op>& ops, pixman_image_t* image, int ox, int oy, bool clear,
+           std::vector<std::vector<uint32_t>>& buffers)
+        : ops_(ops), clear_(clear), buffers_(buffers)
     {
         targets_.push_back({image, ox, oy, {}});
         pixman_region32_init(&base_);
@@ -154,10 +155,15 @@ public:
                 break;
             case Op::Kind::PushGroup: {
                 // Drawn into an image of its own over its pixels in the area.
+                // (Its pixels are kept from frame to frame, one buffer a depth:
+                // a new buffer a frame would cost the system's fresh pages.)
                 const PixelBox box = op.bounds.clipped(clips_.back());
-                targets_.push_back({pixman_image_create_bits(PIXMAN_a8r8g8b8, std::max(1, box.x1 - box.x0),
-                                                             std::max(1, box.y1 - box.y0), nullptr, 0),
-                                    box.x0, box.y0, box});
+                const int w = std::max(1, box.x1 - box.x0), h = std::max(1, box.y1 - box.y0);
+                if (buffers_.size() < targets_.size()) buffers_.resize(targets_.size());
+                std::vector<uint32_t>& buffer = buffers_[targets_.size() - 1];
+                if (buffer.size() < size_t(w) * size_t(h)) buffer.resize(size_t(w) * size_t(h));
+                std::fill_n(buffer.begin(), size_t(w) * size_t(h), 0u);
+                targets_.push_back({pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, buffer.data(), w * 4), box.x0, box.y0, box});
                 clips_.push_back(box);
                 dirty_ = true;
                 break;
@@ -255,6 +261,7 @@ private:
 
     const std::vector<Op>& ops_;
     bool clear_;
+    std::vector<std::vector<uint32_t>>& buffers_; // the groups' pixels, by depth
     std::vector<Level> targets_; // the target, and the groups being drawn
     std::vector<PixelBox> clips_; // the area, and the clips and groups it is inside
     PixelBox area_;
@@ -278,7 +285,7 @@ bool paintsOpaquely(const Op& op, const PixelBox& box)
 
 void Renderer::drawAreas(const std::vector<Op>& ops, const Target& target, const std::vector<PixelBox>& areas)
 {
-    Player player(ops, target.image, target.ox, target.oy, target.clear);
+    Player player(ops, target.image, target.ox, target.oy, target.clear, groupPixels_);
     pixman_region32_t hidden;
     pixman_region32_init(&hidden);
     for (const PixelBox& box : areas) {

@@ -45,9 +45,6 @@ bool severalDrawn(const Container& c)
     return false;
 }
 
-// Renders a member of a cached run must stay still to go back into its layer.
-constexpr unsigned kStillRenders = 30;
-
 // The octagon round the pixels of an image that are not clear (see Raster::hull).
 std::vector<Point> hullOf(pixman_image_t* image)
 {
@@ -87,6 +84,16 @@ std::vector<Point> hullOf(pixman_image_t* image)
     return {{cx(minSum - minY), minY}, {cx(maxDiff + minY), minY}, {maxX, cy(maxX - maxDiff)},
             {maxX, cy(maxSum - maxX)}, {cx(maxSum - maxY), maxY},  {cx(minDiff + maxY), maxY},
             {minX, cy(minX - minDiff)}, {minX, cy(minSum - minX)}};
+}
+
+// A member of a cached run that is drawn apart from its layers: a text or a
+// clip of several frames (a count-up's numbers, a win's pulsing symbols, a
+// button's states) changes while the rest stays still.
+bool drawnApart(const DisplayObject& o)
+{
+    if (o.kind() == DisplayObject::Kind::Text) return true;
+    auto* clip = o.kind() == DisplayObject::Kind::Container ? dynamic_cast<const Clip*>(&o) : nullptr;
+    return clip != nullptr && clip->totalFrames() > 1;
 }
 
 } // namespace
@@ -225,40 +232,17 @@ void Renderer::recordChildren(const Container& c, const Matrix& m, double alpha,
 
 void Renderer::recordRun(const Container& c, size_t first, size_t last, const Matrix& m, double alpha, bool crisp)
 {
-    // Still members go into layers; a live one is recorded as itself, between
-    // the layers of the members before and after it.
+    // The still members go into layers; one drawn apart is recorded as
+    // itself, between the layers of the members before and after it.
     const auto& kids = c.children();
     size_t from = first;
     for (size_t k = first; k < last; ++k) {
-        auto it = members_.find(kids[k].get());
-        if (it == members_.end() || !it->second.live) continue;
+        if (!drawnApart(*kids[k])) continue;
         if (from < k) recordLayer(c, from, k, m, alpha, crisp);
         from = k + 1;
-        const size_t at = ops_.size();
         recordObject(*kids[k], m, alpha, crisp);
-        noteMember(*kids[k], at);
     }
     if (from < last) recordLayer(c, from, last, m, alpha, crisp);
-}
-
-void Renderer::noteMember(const DisplayObject& o, size_t from)
-{
-    Hasher h;
-    for (size_t i = from; i < ops_.size(); ++i) h.add(ops_[i].hash).add(uint64_t(ops_[i].kind));
-    Member& mem = members_[&o];
-    mem.seen = frames_;
-    if (coverUp_ || !mem.known) {
-        // Under a cover nothing is learnt: a splash's frames tell nothing of what will move.
-        mem = Member{h.h, 0, frames_, false, !coverUp_};
-        return;
-    }
-    if (h.h != mem.hash) {
-        mem.live = mem.live || mem.changed + 1 == frames_;
-        mem.changed = frames_;
-    } else if (mem.live && frames_ - mem.changed >= kStillRenders) {
-        mem.live = false;
-    }
-    mem.hash = h.h;
 }
 
 void Renderer::recordLayer(const Container& c, size_t first, size_t last, const Matrix& m, double alpha, bool crisp)
@@ -266,14 +250,12 @@ void Renderer::recordLayer(const Container& c, size_t first, size_t last, const 
     const auto& kids = c.children();
     const size_t at = ops_.size();
     inLayer_ = true; // a run inside a layer is drawn as part of it
-    for (size_t k = first; k < last; ++k) {
-        const size_t from = ops_.size();
-        recordObject(*kids[k], m, alpha, crisp);
-        noteMember(*kids[k], from);
-    }
+    for (size_t k = first; k < last; ++k) recordObject(*kids[k], m, alpha, crisp);
     inLayer_ = false;
     if (ops_.size() == at) return;
-    std::vector<Op> now(std::make_move_iterator(ops_.begin() + long(at)), std::make_move_iterator(ops_.end()));
+    // (Into a list kept from frame to frame: a new one a frame could cost the system's fresh pages.)
+    std::vector<Op>& now = layerOps_;
+    now.assign(std::make_move_iterator(ops_.begin() + long(at)), std::make_move_iterator(ops_.end()));
     ops_.resize(at);
     PixelBox box;
     for (Op& op : now) {
@@ -302,7 +284,7 @@ void Renderer::recordLayer(const Container& c, size_t first, size_t last, const 
         if (!fresh) layerChanges_.insert(layerChanges_.end(), areas.begin(), areas.end());
     }
     layer.box = box;
-    layer.previous = std::move(now);
+    std::swap(layer.previous, now);
 
     Op op;
     op.kind = Op::Kind::Image;

@@ -249,13 +249,12 @@ TEST_P(PartialRedrawGame, LobbyAndMachinesMatchWholeFrames)
         machines::registerMachines(*game);
         game->playerProfile.set("levelNumber", StoreValue::number(125));
         hp.runtime().stage().addChild(game);
-        // (All three draw every frame: which members of a cached run are drawn
-        // apart from their layer follows what changed in the frames drawn.)
         TwinRenderers twins(hp.fonts(), 480, GetParam().height);
         auto run = [&](int frames, const std::string& where) {
             for (int i = 0; i < frames; ++i) {
                 hp.frames(1);
-                std::string diff = twins.renderAndCompare(hp.runtime().stage());
+                // (Against a frame that draws what is hidden too, every fourth frame.)
+                std::string diff = twins.renderAndCompare(hp.runtime().stage(), 1.0, i % 4 == 0);
                 ASSERT_EQ(diff, "") << where << ", frame " << i;
             }
         };
