@@ -194,10 +194,10 @@ long TileMap::opaqueIn(const PixelBox& box) const
 
 const pixman_region32_t* TileMap::region(uint8_t which) const
 {
-    const int slot = which == Opaque ? 0 : 1;
+    const int slot = which == Opaque ? 1 : 0;
     if (made_[slot]) return &regions_[slot];
     // Each tile row's runs (pixman joins the rows that repeat).
-    auto in = [&](int tx, int ty) { return which == Opaque ? kind(tx, ty) == Opaque : kind(tx, ty) != Clear; };
+    auto in = [&](int tx, int ty) { return kind(tx, ty) == which; };
     std::vector<pixman_box32_t> boxes;
     for (int ty = 0; ty < tilesY_; ++ty) {
         for (int tx = 0; tx < tilesX_;) {

@@ -82,6 +82,11 @@ public:
     // Whether a render may draw only what changed (on by default); off, every
     // render draws the whole target.
     void setPartialRedraw(bool on) { partial_ = on; }
+    // Whether images drawn through a transform (turned, or smooth and upright)
+    // are sampled by the renderer's own code where the processor runs it fast
+    // (on by default; see sampled.hpp), else by pixman. Either way a partial
+    // frame equals a whole one.
+    void setOwnSampling(bool on) { ownSampling_ = on; }
     // Off: what opaque images and covers hide is drawn too (the pixels come out
     // the same; for comparing).
     void setOcclusion(bool on) { occlusion_ = on; }
@@ -216,6 +221,7 @@ private:
     cairo_surface_t* lastTarget_ = nullptr;
     bool partial_ = true;
     bool occlusion_ = true;
+    bool ownSampling_ = true;
     bool valid_ = false;
     double sx_ = 1.0, sy_ = 1.0;
     int targetW_ = 0, targetH_ = 0;

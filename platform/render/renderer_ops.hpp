@@ -60,7 +60,7 @@ Placement place(const Matrix& toDevice, bool crisp, bool snap);
 
 // Which tiles of an image (kTile x kTile pixels, smaller at its right and
 // bottom edges) are opaque, clear or neither; and, made when asked for, the
-// regions of its opaque tiles and of those not clear (in its pixels). Tiles
+// regions of its opaque tiles and of its mixed ones (in its pixels). Tiles
 // keep the regions to a few boxes: pixman composites a clip region box by box.
 class TileMap {
 public:
@@ -80,17 +80,17 @@ public:
     // The pixels of `box` its opaque tiles hold.
     long opaqueIn(const PixelBox& box) const;
     const pixman_region32_t* opaque() const { return region(Opaque); }
-    const pixman_region32_t* drawn() const { return region(Clear); }
+    const pixman_region32_t* mixed() const { return region(Mixed); }
     bool allOpaque() const { return std::all_of(kinds_.begin(), kinds_.end(), [](uint8_t k) { return k == Opaque; }); }
 
 private:
     PixelBox tile(int tx, int ty) const { return PixelBox{tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile}.clipped({0, 0, w_, h_}); }
     uint8_t kind(int tx, int ty) const { return kinds_[size_t(ty) * size_t(tilesX_) + size_t(tx)]; }
-    // Opaque: the opaque tiles'; Clear: those not clear.
+    // The region of the tiles of one kind.
     const pixman_region32_t* region(uint8_t which) const;
     int w_ = 0, h_ = 0, tilesX_ = 0, tilesY_ = 0;
     std::vector<uint8_t> kinds_; // per tile, row by row
-    mutable pixman_region32_t regions_[2];
+    mutable pixman_region32_t regions_[2]; // Mixed, Opaque
     mutable bool made_[2] = {false, false};
 };
 
@@ -143,9 +143,14 @@ struct Renderer::Raster {
 // `box`, in device pixels), with the operations it was last drawn from.
 struct Renderer::Layer {
     PixelBox box;
-    Raster image;             // its pixels and tile map; `pixels` changes with each new image
+    Raster image;             // its pixels and tile map; `pixels` changes with each new size
     std::vector<Op> previous; // what it holds
     unsigned lastUsed = 0;
+    // The memory of its pixels, rows `capacity` pixels apart: kept while the
+    // layer grows and shrinks within it (one sliding in past the screen's
+    // edge), since fresh memory costs the system a fault a page.
+    std::shared_ptr<std::vector<uint32_t>> store;
+    int capacity = 0;
 };
 
 } // namespace platform

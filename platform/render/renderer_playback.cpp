@@ -2,6 +2,7 @@
 // frame, and drawing the recorded frame again inside them with pixman.
 #include "platform/render/renderer.hpp"
 #include "platform/render/renderer_ops.hpp"
+#include "platform/render/sampled.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -102,13 +103,14 @@ pixman_fixed_t fixed(double v) { return pixman_fixed_t(std::lround(v * 65536.0))
 class Player {
 public:
     Player(const std::vector<Op>& ops, pixman_image_t* image, int ox, int oy, bool clear,
-           std::vector<std::vector<uint32_t>>& buffers)
-        : ops_(ops), clear_(clear), buffers_(buffers)
+           std::vector<std::vector<uint32_t>>& buffers, bool ownSampling)
+        : ops_(ops), clear_(clear), ownSampling_(ownSampling), buffers_(buffers)
     {
         targets_.push_back({image, ox, oy, {}});
         pixman_region32_init(&base_);
         pixman_region32_init(&now_);
         pixman_region32_init(&only_);
+        pixman_region32_init(&tiles_);
     }
     ~Player()
     {
@@ -116,6 +118,7 @@ public:
         pixman_region32_fini(&base_);
         pixman_region32_fini(&now_);
         pixman_region32_fini(&only_);
+        pixman_region32_fini(&tiles_);
     }
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -211,6 +214,12 @@ private:
     void image(const Op& op, pixman_op_t how)
     {
         pixman_image_t* src = op.pixels.get();
+        // Turned, or smooth and upright (not mirrored across): our own code's, where it runs.
+        const bool upright = op.d.b == 0 && op.d.c == 0 && op.d.a > 0;
+        if (ownSampling_ && !op.whole && (!op.smooth || upright) && how == PIXMAN_OP_OVER) {
+            sampled(op);
+            return;
+        }
         int sx = 0, sy = 0;
         if (op.whole) {
             pixman_image_set_transform(src, nullptr);
@@ -226,27 +235,74 @@ private:
             pixman_image_set_filter(src, op.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
         }
         Pixels mask = op.alpha < 1.0 ? solid(0xFF000000u, op.alpha) : nullptr;
-        composite(how, src, mask.get(), op.bounds, sx, sy, op.whole && op.raster ? op.raster->tiles.drawn() : nullptr);
+        if (!op.whole || op.raster == nullptr) {
+            composite(how, src, mask.get(), op.bounds, sx, sy);
+            return;
+        }
+        // Clear tiles are left out; at full strength opaque ones are copied,
+        // the rest blended.
+        if (mask) {
+            pixman_region32_union(&tiles_, op.raster->tiles.mixed(), op.raster->tiles.opaque());
+            composite(how, src, mask.get(), op.bounds, sx, sy, &tiles_);
+            return;
+        }
+        composite(PIXMAN_OP_SRC, src, nullptr, op.bounds, sx, sy, op.raster->tiles.opaque());
+        composite(how, src, nullptr, op.bounds, sx, sy, op.raster->tiles.mixed());
+    }
+
+    // An image drawn through its transform by our own code (see sampled.hpp),
+    // box by box of the region.
+    void sampled(const Op& op)
+    {
+        const PixelBox r = op.bounds.clipped(clips_.back());
+        if (r.empty()) return;
+        const Level& t = targets_.back();
+        clipNow(t);
+        pixman_region32_intersect_rect(&only_, &now_, r.x0 - t.ox, r.y0 - t.oy, unsigned(r.x1 - r.x0), unsigned(r.y1 - r.y0));
+        auto rows = [](pixman_image_t* i) {
+            return PixelRows{pixman_image_get_data(i), pixman_image_get_width(i), pixman_image_get_height(i),
+                             pixman_image_get_stride(i) / 4, pixman_image_get_format(i) == PIXMAN_x8r8g8b8};
+        };
+        const PixelRows src = rows(op.pixels.get()), dst = rows(t.image);
+        // Its reach: round its pixels that are not clear (turned), else its
+        // rectangle, a pixel round it for a smooth one's samples.
+        const double w = src.width, h = src.height, e = op.smooth ? 1.0 : 0.0;
+        reach_ = !op.smooth && op.raster ? op.raster->hull : std::vector<Point>{};
+        if (reach_.empty()) reach_ = {{-e, -e}, {w + e, -e}, {w + e, h + e}, {-e, h + e}};
+        for (Point& p : reach_) p = op.d.apply(p);
+        const Sampling how{op.d.inverted(), op.smooth, uint32_t(std::lround(std::clamp(op.alpha, 0.0, 1.0) * 255.0)),
+                           reach_.data(), int(reach_.size())};
+        int n = 0;
+        const pixman_box32_t* boxes = pixman_region32_rectangles(&only_, &n);
+        for (int i = 0; i < n; ++i) {
+            drawSampled(src, dst, t.ox, t.oy, how, boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2, scratch_);
+        }
+    }
+
+    // Works out what may be drawn now in the current target, if it changed.
+    void clipNow(const Level& t)
+    {
+        if (!dirty_) return;
+        const PixelBox& c = clips_.back();
+        pixman_region32_intersect_rect(&now_, &base_, c.x0, c.y0, unsigned(c.x1 - c.x0), unsigned(c.y1 - c.y0));
+        pixman_region32_translate(&now_, -t.ox, -t.oy);
+        dirty_ = false;
+        set_ = false;
     }
 
     // Composites `src` (its pixel p + (sx, sy) at device pixel p) into the
-    // current target over `box`, inside the current region (and `drawn`, in
-    // the source's pixels, when given: where it is not clear).
+    // current target over `box`, inside the current region (and `within`, in
+    // the source's pixels, when given).
     void composite(pixman_op_t how, pixman_image_t* src, pixman_image_t* mask, const PixelBox& box, int sx, int sy,
-                   const pixman_region32_t* drawn = nullptr)
+                   const pixman_region32_t* within = nullptr)
     {
         const PixelBox r = box.clipped(clips_.back());
         if (r.empty()) return;
         const Level& t = targets_.back();
-        if (dirty_) {
-            const PixelBox& c = clips_.back();
-            pixman_region32_intersect_rect(&now_, &base_, c.x0, c.y0, unsigned(c.x1 - c.x0), unsigned(c.y1 - c.y0));
-            pixman_region32_translate(&now_, -t.ox, -t.oy);
-            dirty_ = false;
-            set_ = false;
-        }
-        if (drawn) {
-            pixman_region32_copy(&only_, drawn);
+        clipNow(t);
+        if (within) {
+            if (!pixman_region32_not_empty(within)) return;
+            pixman_region32_copy(&only_, within);
             pixman_region32_translate(&only_, -sx - t.ox, -sy - t.oy);
             pixman_region32_intersect(&only_, &only_, &now_);
             pixman_image_set_clip_region32(t.image, &only_);
@@ -261,12 +317,16 @@ private:
 
     const std::vector<Op>& ops_;
     bool clear_;
+    bool ownSampling_; // images drawn through a transform by our own code
+    std::vector<Point> reach_;     // where such an image's pixels lie, reused
+    std::vector<uint32_t> scratch_; // its row's column values, reused
     std::vector<std::vector<uint32_t>>& buffers_; // the groups' pixels, by depth
     std::vector<Level> targets_; // the target, and the groups being drawn
     std::vector<PixelBox> clips_; // the area, and the clips and groups it is inside
     PixelBox area_;
     pixman_region32_t base_, now_; // what may be drawn now: in device pixels, and in the target's
     pixman_region32_t only_;       // `now_` where an image is not clear
+    pixman_region32_t tiles_;      // an image's tiles that are not clear
     bool dirty_ = true;            // `now_` is to be worked out again
     bool set_ = false;             // the target's clip is `now_`
 };
@@ -285,7 +345,7 @@ bool paintsOpaquely(const Op& op, const PixelBox& box)
 
 void Renderer::drawAreas(const std::vector<Op>& ops, const Target& target, const std::vector<PixelBox>& areas)
 {
-    Player player(ops, target.image, target.ox, target.oy, target.clear, groupPixels_);
+    Player player(ops, target.image, target.ox, target.oy, target.clear, groupPixels_, ownSampling_ && samplesFast());
     pixman_region32_t hidden;
     pixman_region32_init(&hidden);
     for (const PixelBox& box : areas) {

@@ -272,7 +272,18 @@ void Renderer::recordLayer(const Container& c, size_t first, size_t last, const 
     const int w = box.x1 - box.x0, h = box.y1 - box.y0;
     const bool fresh = !partial_ || !img.pixels || layer.box != box;
     if (!img.pixels || img.w != w || img.h != h) {
-        img.pixels = newPixels(w, h);
+        const size_t rows = layer.store ? layer.store->size() / size_t(layer.capacity) : 0;
+        if (!layer.store || w > layer.capacity || size_t(h) > rows) {
+            // Room for a little growth each way.
+            layer.capacity = w + w / 8 + 16;
+            layer.store = std::make_shared<std::vector<uint32_t>>(size_t(layer.capacity) * size_t(h + h / 8 + 16));
+        }
+        pixman_image_t* p = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, layer.store->data(), layer.capacity * 4);
+        // The image holds the memory it shows.
+        pixman_image_set_destroy_function(
+            p, [](pixman_image_t*, void* held) { delete static_cast<std::shared_ptr<std::vector<uint32_t>>*>(held); },
+            new std::shared_ptr<std::vector<uint32_t>>(layer.store));
+        img.pixels = ownPixels(p);
         img.w = w;
         img.h = h;
         img.tiles.reset(w, h);

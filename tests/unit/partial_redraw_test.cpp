@@ -59,6 +59,12 @@ struct TwinRenderers {
         bare.setPartialRedraw(false);
         bare.setOcclusion(false);
     }
+    // Images drawn through a transform sampled by the renderers' own code
+    // where the processor runs it (the default), or all by pixman.
+    void setOwnSampling(bool own)
+    {
+        for (Renderer* r : {&partial, &whole, &bare}) r->setOwnSampling(own);
+    }
     // Renders them (the bare one when `withBare`); returns the first
     // differing pixel as a message, or "".
     std::string renderAndCompare(const Stage& stage, double scale = 1.0, bool withBare = true)
@@ -101,12 +107,16 @@ protected:
 };
 
 // Run plain, and with runs of siblings drawn as cached layers (the order
-// changes below split and join those runs).
-class PartialRedrawLayers : public PartialRedrawScene, public ::testing::WithParamInterface<bool> {};
+// changes below split and join those runs); images drawn through a transform
+// sampled by the renderer's own code where the processor runs it, and by pixman.
+struct Drawing {
+    bool layered, ownSampling;
+};
+class PartialRedrawLayers : public PartialRedrawScene, public ::testing::WithParamInterface<Drawing> {};
 
 TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
 {
-    const bool layered = GetParam();
+    const bool layered = GetParam().layered;
     Stage stage(200, 200);
     auto back = lib_->create("back");
     stage.addChild(back);
@@ -131,6 +141,7 @@ TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
         }
     }
     TwinRenderers twins(sharedFonts(), 200, 200);
+    twins.setOwnSampling(GetParam().ownSampling);
 
     for (int frame = 0; frame < 160; ++frame) {
         double t = frame;
@@ -161,8 +172,13 @@ TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
     EXPECT_EQ(twins.partial.cachedLayers(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawing, PartialRedrawLayers, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "CachedLayers" : "Plain"; });
+INSTANTIATE_TEST_SUITE_P(Drawing, PartialRedrawLayers,
+                         ::testing::Values(Drawing{false, true}, Drawing{false, false}, Drawing{true, true},
+                                           Drawing{true, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.layered ? "CachedLayers" : "Plain") +
+                                    (info.param.ownSampling ? "OwnSampling" : "Pixman");
+                         });
 
 // A cover over the whole screen (a splash): what lies under it is left out of
 // the frames it covers and rasterised a little at a time, and the frames come
@@ -228,11 +244,12 @@ TEST_F(PartialRedrawScene, InvalidateAndANewScaleDrawEverything)
 }
 
 // The real game: the lobby for a while, then every machine through a spin; in
-// the headless screen, and in the desktop's canvas, whose banner strip under
-// the stage a cover does not hide, from each machine's entry under its splash cover.
+// the headless screen (sampled by our own code and by pixman), and in the
+// desktop's canvas, with the banner strip under the stage, from each
+// machine's entry under its splash cover.
 struct Screen {
     int height;
-    bool entries;
+    bool entries, ownSampling;
 };
 class PartialRedrawGame : public ::testing::TestWithParam<Screen> {};
 
@@ -250,6 +267,7 @@ TEST_P(PartialRedrawGame, LobbyAndMachinesMatchWholeFrames)
         game->playerProfile.set("levelNumber", StoreValue::number(125));
         hp.runtime().stage().addChild(game);
         TwinRenderers twins(hp.fonts(), 480, GetParam().height);
+        twins.setOwnSampling(GetParam().ownSampling);
         auto run = [&](int frames, const std::string& where) {
             for (int i = 0; i < frames; ++i) {
                 hp.frames(1);
@@ -281,7 +299,12 @@ TEST_P(PartialRedrawGame, LobbyAndMachinesMatchWholeFrames)
     fs::remove_all(o.dataDir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Canvas, PartialRedrawGame, ::testing::Values(Screen{800, false}, Screen{845, true}),
-                         [](const auto& info) { return info.param.height == 800 ? "Stage" : "StageAndBannerStripWithEntries"; });
+INSTANTIATE_TEST_SUITE_P(Canvas, PartialRedrawGame,
+                         ::testing::Values(Screen{800, false, true}, Screen{800, false, false}, Screen{845, true, true}),
+                         [](const auto& info) {
+                             const Screen& s = info.param;
+                             return std::string(s.height == 800 ? "Stage" : "StageAndBannerStripWithEntries") +
+                                    (s.ownSampling ? "OwnSampling" : "Pixman");
+                         });
 
 } // namespace
