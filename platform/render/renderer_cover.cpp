@@ -48,7 +48,7 @@ const DisplayObject* Renderer::seekCover(const DisplayObject& o, const Matrix& p
     const auto& art = static_cast<const Shape*>(&o)->art();
     if (!art || std::abs(m.b) > kEps || std::abs(m.c) > kEps || m.a <= 0 || m.d <= 0) return nullptr;
     // Its extent first, so that art too small to cover is not rasterised here.
-    if (!grown(boxOf(m.mapRect(art->bounds())), -1).covers(stageBox_)) return nullptr;
+    if (!boxOf(m.mapRect(art->bounds())).covers(stageBox_)) return nullptr;
     const Raster* r = rasterFor(art);
     if (!r->pixels) return nullptr;
     // Every pixel under the stage opaque (with a pixel to spare round it for

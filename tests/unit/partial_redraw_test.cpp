@@ -97,6 +97,7 @@ protected:
         write("dot", R"({"name":"dot","layers":[{"art":[{"type":"ellipse","cx":0,"cy":0,"r":9,"fill":"#ffff00"}]}]})");
         write("cover", R"({"name":"cover","layers":[{"art":[{"type":"rect","x":-20,"y":-20,"w":240,"h":240,"fill":"#302010"},{"type":"ellipse","cx":100,"cy":100,"r":150,"fill":"#ffffff40"}]}]})");
         write("label", R"({"name":"label","layers":[{"name":"t","text":{"w":80,"h":24,"size":16,"align":"center","text":"0"}}]})");
+        write("splash", R"({"name":"splash","layers":[{"art":[{"type":"rect","w":200,"h":200,"fill":"#302010"}]}]})");
         lib_ = std::make_unique<AssetLibrary>(dir_, sharedFonts());
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -224,6 +225,37 @@ TEST_F(PartialRedrawScene, UnderACoverNothingIsDrawnAndItsArtIsReadyWhenItLifts)
     }
 }
 
+// A target taller than the stage (the desktop's banner strip under it): a
+// cover over the stage hides all that is drawn before it, in the strip too,
+// which shows it again when the cover lifts; what comes after the cover (the
+// banner) shows over it.
+TEST_F(PartialRedrawScene, ACoverOverTheStageHidesWhatLiesBelowItInTheStripToo)
+{
+    Stage stage(200, 200);
+    auto under = lib_->create("square"); // reaches past the stage's bottom edge
+    under->setPosition(40, 196);
+    stage.addChild(under);
+    auto cover = lib_->create("splash");
+    stage.addChild(cover);
+    auto banner = lib_->create("dot");
+    banner->setPosition(150, 215);
+    stage.addChild(banner);
+    TwinRenderers twins(sharedFonts(), 200, 230);
+    auto at = [&](int x, int y) { return twins.partialCanvas.pixel(x, y); };
+    for (int frame = 0; frame < 8; ++frame) {
+        if (frame == 5) stage.removeChild(cover.get());
+        under->setX(40 + frame);
+        std::string diff = twins.renderAndCompare(stage);
+        ASSERT_EQ(diff, "") << "frame " << frame;
+        if (frame == 0) {
+            EXPECT_LE(twins.partial.cachedArt(), 2u); // the cover and the banner's dot
+        }
+        const bool covered = frame < 5;
+        EXPECT_EQ(at(55 + frame, 223), covered ? 0xff000000u : 0xffff8000u) << "frame " << frame;
+        EXPECT_EQ(at(150, 215), 0xffffff00u) << "frame " << frame;
+    }
+}
+
 TEST_F(PartialRedrawScene, InvalidateAndANewScaleDrawEverything)
 {
     Stage stage(200, 200);
@@ -293,6 +325,49 @@ TEST_P(PartialRedrawGame, LobbyAndMachinesMatchWholeFrames)
             run(150, name);
             game->openLobby(machine, false);
             hp.frames(Runtime::kFramesPerSecond);
+        }
+        hp.runtime().stage().removeChild(game.get());
+    }
+    fs::remove_all(o.dataDir);
+}
+
+// Under a machine's entry cover all its screen holds is made ready: neither
+// the frame the cover lifts nor a spin after a long rest rasterises art.
+TEST(PartialRedrawGameArt, NoFrameOfPlayRasterisesArtThatWasReady)
+{
+    HeadlessPlatform::Options o;
+    o.assetDir = QUENMARA_ASSET_DIR;
+    o.dataDir = fs::temp_directory_path() / ("partial-redraw-art-" + std::to_string(::getpid()));
+    fs::remove_all(o.dataDir);
+    {
+        HeadlessPlatform hp(o);
+        hp.log().setEcho(false);
+        auto game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
+        machines::registerMachines(*game);
+        game->playerProfile.set("levelNumber", StoreValue::number(125));
+        hp.runtime().stage().addChild(game);
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                hp.frames(1);
+                hp.renderFrame();
+            }
+        };
+        frames(5 * Runtime::kFramesPerSecond);
+        for (const char* name : {"game1", "game13", "game9", "game15", "game16"}) {
+            SCOPED_TRACE(name);
+            game->openMachine(name);
+            while (game->loadingPageScreen) frames(1);
+            const unsigned long ready = hp.renderer().rasterisations();
+            frames(6 * Runtime::kFramesPerSecond); // the cover lifts, then a long rest
+            auto* machine = dynamic_cast<engine::reelMachine*>(game->findChild(name));
+            ASSERT_NE(machine, nullptr);
+            game->balanceMoney = 100000;
+            machine->spin();
+            frames(1);
+            EXPECT_EQ(hp.renderer().rasterisations(), ready);
+            while (machine->phase() != engine::reelMachine::Phase::Idle) frames(1);
+            game->openLobby(machine, false);
+            frames(Runtime::kFramesPerSecond);
         }
         hp.runtime().stage().removeChild(game.get());
     }
