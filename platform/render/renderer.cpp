@@ -217,6 +217,54 @@ const pixman_region32_t* TileMap::region(uint8_t which) const
     return &regions_[slot];
 }
 
+std::vector<Point> Octagon::corners(double margin) const
+{
+    const double x0 = minX - margin, x1 = maxX + margin, y0 = minY - margin, y1 = maxY + margin;
+    const double s0 = minSum - 2 * margin, s1 = maxSum + 2 * margin, d0 = minDiff - 2 * margin, d1 = maxDiff + 2 * margin;
+    auto cx = [&](double x) { return std::clamp(x, x0, x1); };
+    auto cy = [&](double y) { return std::clamp(y, y0, y1); };
+    return {{cx(s0 - y0), y0}, {cx(d1 + y0), y0}, {x1, cy(x1 - d1)}, {x1, cy(s1 - x1)},
+            {cx(s1 - y1), y1}, {cx(d0 + y1), y1}, {x0, cy(x0 - d0)}, {x0, cy(s0 - x0)}};
+}
+
+const Octagon& Renderer::Raster::reach() const
+{
+    if (hulled) return hull;
+    hulled = true;
+    pixman_image_t* image = pixels.get();
+    const int stride = pixman_image_get_stride(image) / 4;
+    const uint32_t* data = pixman_image_get_data(image);
+    Octagon& o = hull;
+    if (pixman_image_get_format(image) == PIXMAN_x8r8g8b8) {
+        // Opaque: every pixel counts, whatever its unused byte holds.
+        const double x1 = w, y1 = h;
+        if (w > 0 && h > 0) o = {0, x1, 0, y1, 0, x1 + y1, -y1, x1, false};
+        return hull;
+    }
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = data + size_t(y) * size_t(stride);
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x) {
+            if (row[x] != 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first < 0) continue;
+        // The row's pixels, as unit squares: their corners bound the octagon.
+        const double x0 = first, x1 = last + 1.0, y0 = y, y1 = y + 1.0;
+        if (o.empty) o = {x0, x1, y0, y1, x0 + y0, x1 + y1, x0 - y1, x1 - y0, false};
+        o.maxY = y1;
+        o.minX = std::min(o.minX, x0);
+        o.maxX = std::max(o.maxX, x1);
+        o.minSum = std::min(o.minSum, x0 + y0);
+        o.maxSum = std::max(o.maxSum, x1 + y1);
+        o.minDiff = std::min(o.minDiff, x0 - y1);
+        o.maxDiff = std::max(o.maxDiff, x1 - y0);
+    }
+    return hull;
+}
+
 // -------------------------------------------------------------------- Renderer
 
 size_t Renderer::KeyHash::operator()(const Key& k) const

@@ -140,8 +140,8 @@ private:
     void recordChildren(const Container& c, const Matrix& m, double alpha, bool crisp);
     // A span (a clip or a group) around what `inside` records; returns false,
     // recording nothing, when it is off the target.
-    template <class F> bool recordSpan(Op open, uint64_t context, F&& inside);
-    // An image composite (see `place`); `raster` gives its opaque map and reach.
+    template <class F> bool recordSpan(Op open, uint64_t hash, F&& inside);
+    // An image composite (see `place`); `raster` gives its tile map and reach.
     void recordImage(const Pixels& pixels, const Raster* raster, int w, int h, const Matrix& toDevice, double alpha,
                      bool crisp, bool snap = false);
     // A run of siblings marked `cachedLayer`, recorded into its layers, but for

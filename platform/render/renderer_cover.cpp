@@ -57,7 +57,11 @@ const DisplayObject* Renderer::seekCover(const DisplayObject& o, const Matrix& p
     const Rect stage{double(stageBox_.x0), double(stageBox_.y0), double(stageBox_.x1 - stageBox_.x0),
                      double(stageBox_.y1 - stageBox_.y0)};
     const PixelBox under = grown(boxOf(pl.d.inverted().mapRect(stage)), pl.whole ? 0 : 1);
-    return r->tiles.covers(r->pixels.get(), under) ? &o : nullptr;
+    if (!(r->coverAsked == under)) {
+        r->coverAsked = under;
+        r->covers = r->tiles.covers(r->pixels.get(), under);
+    }
+    return r->covers ? &o : nullptr;
 }
 
 bool Renderer::onCoverPath(const DisplayObject& o) const

@@ -43,6 +43,16 @@ Pixels newPixels(int w, int h);
 // pixel. (Sampled, they would take pixman's slow path: outside the image is clear.)
 Pixels opaqueView(const Pixels& pixels);
 
+// An octagon in an image's pixels: x, y, x + y and x - y each between two
+// bounds. The one round the pixels of a round glow that are not clear is far
+// smaller than its square, turned or not.
+struct Octagon {
+    double minX = 0, maxX = 0, minY = 0, maxY = 0, minSum = 0, maxSum = 0, minDiff = 0, maxDiff = 0;
+    bool empty = true;
+    // Its corners in order, the octagon grown by `margin` pixels each way first.
+    std::vector<Point> corners(double margin = 0.0) const;
+};
+
 // How an image is placed on the device, decided once when recording: the rule
 // for snapping and filtering. Playback follows `whole` and `smooth` as they are.
 struct Placement {
@@ -132,10 +142,14 @@ struct Renderer::Raster {
     int ox = 0, oy = 0, w = 0, h = 0;
     TileMap tiles;
     unsigned lastUsed = 0; // the render that last drew it, or found it on the stage
-    // A turned image's reach: the corners of the octagon round its pixels that
-    // are not clear (x, y, x + y and x - y each between two bounds), worked out
-    // when first drawn turned. A turned round glow reaches far less than its square.
-    mutable std::vector<Point> hull;
+    // Where its pixels that are not clear lie, worked out when first asked for
+    // (see `reach`); `hulled` once it is.
+    mutable Octagon hull;
+    mutable bool hulled = false;
+    const Octagon& reach() const;
+    // The last box it was asked to cover as a cover (every frame the same) and the answer.
+    mutable PixelBox coverAsked;
+    mutable bool covers = false;
     size_t bytes() const { return size_t(w) * size_t(h) * 4; }
 };
 

@@ -264,11 +264,11 @@ private:
                              pixman_image_get_stride(i) / 4, pixman_image_get_format(i) == PIXMAN_x8r8g8b8};
         };
         const PixelRows src = rows(op.pixels.get()), dst = rows(t.image);
-        // Its reach: round its pixels that are not clear (turned), else its
-        // rectangle, a pixel round it for a smooth one's samples.
+        // Its reach: round its pixels that are not clear (else its rectangle),
+        // a pixel round them for a smooth one's samples.
         const double w = src.width, h = src.height, e = op.smooth ? 1.0 : 0.0;
-        reach_ = !op.smooth && op.raster ? op.raster->hull : std::vector<Point>{};
-        if (reach_.empty()) reach_ = {{-e, -e}, {w + e, -e}, {w + e, h + e}, {-e, h + e}};
+        if (op.raster && !op.raster->reach().empty) reach_ = op.raster->reach().corners(e);
+        else reach_ = {{-e, -e}, {w + e, -e}, {w + e, h + e}, {-e, h + e}};
         for (Point& p : reach_) p = op.d.apply(p);
         const Sampling how{op.d.inverted(), op.smooth, uint32_t(std::lround(std::clamp(op.alpha, 0.0, 1.0) * 255.0)),
                            reach_.data(), int(reach_.size())};
@@ -336,9 +336,11 @@ bool paintsOpaquely(const Op& op, const PixelBox& box)
 {
     if (op.kind != Op::Kind::Image) return false;
     if (!op.inner.empty() && op.inner.covers(box)) return true;
-    if (!op.top || !op.whole || op.raster == nullptr || op.alpha < 1.0) return false;
+    if (!op.top || !op.whole || op.raster == nullptr || op.alpha < 1.0 || !op.bounds.covers(box)) return false;
+    // By its opaque tiles (those across the area's edge may not count: the area is drawn from below then).
     const int ox = int(op.d.tx), oy = int(op.d.ty);
-    return op.raster->tiles.covers(op.pixels.get(), {box.x0 - ox, box.y0 - oy, box.x1 - ox, box.y1 - oy});
+    pixman_box32_t b{box.x0 - ox, box.y0 - oy, box.x1 - ox, box.y1 - oy};
+    return pixman_region32_contains_rectangle(op.raster->tiles.opaque(), &b) == PIXMAN_REGION_IN;
 }
 
 } // namespace

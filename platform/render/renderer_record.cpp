@@ -45,47 +45,6 @@ bool severalDrawn(const Container& c)
     return false;
 }
 
-// The octagon round the pixels of an image that are not clear (see Raster::hull).
-std::vector<Point> hullOf(pixman_image_t* image)
-{
-    const int w = pixman_image_get_width(image), h = pixman_image_get_height(image);
-    const bool solid = pixman_image_get_format(image) == PIXMAN_x8r8g8b8;
-    const uint32_t* data = pixman_image_get_data(image);
-    const int stride = pixman_image_get_stride(image) / 4;
-    double minX = 0, maxX = 0, minY = 0, maxY = 0, minSum = 0, maxSum = 0, minDiff = 0, maxDiff = 0;
-    bool any = false;
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = data + size_t(y) * size_t(stride);
-        int first = -1, last = -1;
-        for (int x = 0; x < w; ++x) {
-            if (solid || row[x] != 0) {
-                if (first < 0) first = x;
-                last = x;
-            }
-        }
-        if (first < 0) continue;
-        // The row's pixels, as unit squares: their corners bound the octagon.
-        const double x0 = first, x1 = last + 1.0, y0 = y, y1 = y + 1.0;
-        if (!any) {
-            minX = x0, maxX = x1, minY = y0, minSum = x0 + y0, maxSum = x1 + y1, minDiff = x0 - y1, maxDiff = x1 - y0;
-            any = true;
-        }
-        maxY = y1;
-        minX = std::min(minX, x0);
-        maxX = std::max(maxX, x1);
-        minSum = std::min(minSum, x0 + y0);
-        maxSum = std::max(maxSum, x1 + y1);
-        minDiff = std::min(minDiff, x0 - y1);
-        maxDiff = std::max(maxDiff, x1 - y0);
-    }
-    if (!any) return {};
-    auto cx = [&](double x) { return std::clamp(x, minX, maxX); };
-    auto cy = [&](double y) { return std::clamp(y, minY, maxY); };
-    return {{cx(minSum - minY), minY}, {cx(maxDiff + minY), minY}, {maxX, cy(maxX - maxDiff)},
-            {maxX, cy(maxSum - maxX)}, {cx(maxSum - maxY), maxY},  {cx(minDiff + maxY), maxY},
-            {minX, cy(minX - minDiff)}, {minX, cy(minSum - minX)}};
-}
-
 // A member of a cached run that is drawn apart from its layers: a text or a
 // clip of several frames (a count-up's numbers, a win's pulsing symbols, a
 // button's states) changes while the rest stays still.
@@ -316,10 +275,11 @@ void Renderer::recordImage(const Pixels& pixels, const Raster* raster, int w, in
     Rect reach = pl.d.mapRect({0, 0, double(w), double(h)});
     if (pl.turned && raster) {
         // A turned image reaches only as far as its pixels that are not clear.
-        if (raster->hull.empty()) raster->hull = hullOf(raster->pixels.get());
-        if (raster->hull.empty()) return;
-        Point lo = pl.d.apply(raster->hull[0]), hi = lo;
-        for (const Point& c : raster->hull) {
+        const Octagon& hull = raster->reach();
+        if (hull.empty) return;
+        const std::vector<Point> corners = hull.corners();
+        Point lo = pl.d.apply(corners[0]), hi = lo;
+        for (const Point& c : corners) {
             const Point p = pl.d.apply(c);
             lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
