@@ -2,28 +2,41 @@
 // The floor the frame benchmarks are measured beside: one full-screen alpha
 // composite (OVER) of a 480 x 800 ARGB image with cairo, timed in the same run,
 // so a frame's cost reads as a number of such composites whatever the machine's
-// speed or load.
+// speed or load. Times are the thread's processor time (the system's work for
+// it, page faults included), not the wall clock: on a shared machine a frame
+// waiting for a processor is not a slow frame.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 namespace benchfloor {
+
+// The thread's processor time, in milliseconds.
+inline double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// How long `fn` takes, in milliseconds of the thread's processor time.
+template <class F> double timedMs(F&& fn)
+{
+    const double a = threadMs();
+    fn();
+    return threadMs() - a;
+}
 
 // Median of `rounds` timings of `fn`, in milliseconds.
 template <class F> double medianMs(int rounds, F&& fn)
 {
     std::vector<double> t;
     t.reserve(size_t(rounds));
-    for (int i = 0; i < rounds; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        fn();
-        auto b = std::chrono::steady_clock::now();
-        t.push_back(std::chrono::duration<double, std::milli>(b - a).count());
-    }
+    for (int i = 0; i < rounds; ++i) t.push_back(timedMs(fn));
     std::nth_element(t.begin(), t.begin() + long(t.size() / 2), t.end());
     return t[t.size() / 2];
 }
@@ -61,12 +74,7 @@ template <class F> void measureFrames(benchmark::State& state, F&& frame)
 {
     std::vector<double> t;
     double floorBefore = compositeMs();
-    for (auto _ : state) {
-        auto a = std::chrono::steady_clock::now();
-        frame();
-        auto b = std::chrono::steady_clock::now();
-        t.push_back(std::chrono::duration<double, std::milli>(b - a).count());
-    }
+    for (auto _ : state) t.push_back(timedMs(frame));
     double floor = std::min(floorBefore, compositeMs());
     if (t.empty()) return;
     std::nth_element(t.begin(), t.begin() + long(t.size() / 2), t.end());

@@ -1,9 +1,7 @@
 // Render and instance-creation timings for a typical screen: a full-screen
 // background, ~100 small pieces of art and ~20 texts at 480 × 800, scale 1.
 // The descriptors are written into a temporary directory first.
-//
-// Build (one line):
-//   g++ -std=c++20 -O2 -Wall -Wextra -I/work/main $(pkg-config --cflags cairo sdl2 SDL2_ttf) /work/main/bench/render_bench.cpp /work/main/platform/assets.cpp /work/main/platform/asset_reader.cpp /work/main/platform/render/font_engine.cpp /work/main/platform/render/vector_art.cpp /work/main/platform/render/art_parse.cpp /work/main/platform/render/renderer.cpp /work/main/platform/scene.cpp /work/main/platform/log.cpp $(pkg-config --libs cairo sdl2 SDL2_ttf) -lbenchmark -lbenchmark_main -pthread -o render_bench
+
 #include "platform/assets.hpp"
 #include "platform/render/font_engine.hpp"
 #include "platform/render/renderer.hpp"

@@ -1,6 +1,7 @@
 #include "platform/render/font_engine.hpp"
 
 #include <SDL2/SDL_ttf.h>
+#include <pixman.h>
 
 #include <cmath>
 #include <cstdint>
@@ -103,7 +104,7 @@ size_t bytesOf(const TextImage& image)
 
 TextImage::~TextImage()
 {
-    if (pattern != nullptr) cairo_pattern_destroy(pattern);
+    if (pixels != nullptr) pixman_image_unref(pixels);
     if (surface != nullptr) cairo_surface_destroy(surface);
 }
 
@@ -266,7 +267,10 @@ std::shared_ptr<const TextImage> FontEngine::rasterize(const std::string& text, 
     if (ring != nullptr) blendInto(image->surface, ring, 0, 0);
     if (body != nullptr) blendInto(image->surface, body, outlinePx, outlinePx);
     cairo_surface_mark_dirty(image->surface);
-    image->pattern = cairo_pattern_create_for_surface(image->surface);
+    image->pixels = pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(image->surface),
+                                             cairo_image_surface_get_height(image->surface),
+                                             reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image->surface)),
+                                             cairo_image_surface_get_stride(image->surface));
     image->originX = outlinePx;
     image->originY = outlinePx;
     if (body) SDL_FreeSurface(body);

@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 typedef struct _TTF_Font TTF_Font;
+typedef union pixman_image pixman_image_t;
 
 namespace platform {
 
@@ -33,7 +34,7 @@ struct TextOutline {
 // originY) inside the image; the image may reach past it for outlines.
 struct TextImage {
     cairo_surface_t* surface = nullptr; // owned
-    cairo_pattern_t* pattern = nullptr; // owned, over `surface`, for compositing
+    pixman_image_t* pixels = nullptr;   // owned, over `surface`'s pixels, for compositing
     double scale = 1.0;
     double originX = 0.0, originY = 0.0; // pixels
     double width = 0.0, height = 0.0;    // line box in design units

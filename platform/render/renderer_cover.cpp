@@ -1,16 +1,19 @@
-// The renderer's covers: the shape over the whole target that hides all drawn
+// The renderer's covers: the shape over the whole stage that hides all drawn
 // before it (a screen's splash), and the art under it rasterised meanwhile.
 #include "platform/render/renderer.hpp"
 #include "platform/render/renderer_ops.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace platform {
 
 namespace {
-constexpr int kCoverSearch = 256; // objects looked at from the top for a cover
-}
+constexpr int kCoverSearch = 256;      // objects looked at from the top for a cover
+constexpr int kFrameDepth = 3;         // clips inside clips' other frames looked into
+constexpr long kBuildCost = 1000;      // an object built to find a frame's art, in pixels of the warming budget
+} // namespace
 
 const DisplayObject* Renderer::findCover(const Stage& stage, const Matrix& m)
 {
@@ -18,6 +21,7 @@ const DisplayObject* Renderer::findCover(const Stage& stage, const Matrix& m)
     int budget = kCoverSearch;
     const DisplayObject* found = seekCover(stage, m, stage.localMatrix(), budget);
     if (!found) coverPath_.clear();
+    coverBox_ = found ? stageBox_ : PixelBox{};
     return found;
 }
 
@@ -40,87 +44,102 @@ const DisplayObject* Renderer::seekCover(const DisplayObject& o, const Matrix& p
         coverPath_.pop_back();
         return nullptr;
     }
-    if (o.kind() != DisplayObject::Kind::Shape) return nullptr;
+    if (o.kind() != DisplayObject::Kind::Shape || stageBox_.empty()) return nullptr;
     const auto& art = static_cast<const Shape*>(&o)->art();
     if (!art || std::abs(m.b) > kEps || std::abs(m.c) > kEps || m.a <= 0 || m.d <= 0) return nullptr;
-    const PixelBox screen{0, 0, targetW_, targetH_};
     // Its extent first, so that art too small to cover is not rasterised here.
-    if (!grown(boxOf(m.mapRect(art->bounds())), -1).covers(screen)) return nullptr;
+    if (!boxOf(m.mapRect(art->bounds())).covers(stageBox_)) return nullptr;
     const Raster* r = rasterFor(art);
-    if (r->surface == nullptr) return nullptr;
-    // Every tile under the target opaque (with a pixel to spare round it for
+    if (!r->pixels) return nullptr;
+    // Every pixel under the stage opaque (with a pixel to spare round it for
     // smooth sampling's reach, unless drawn pixel for pixel).
-    const Matrix toDevice = m * scaling(1.0 / sx_, 1.0 / sy_) * translateBy(r->ox, r->oy);
-    const bool aligned = std::abs(toDevice.a - 1.0) < kEps && std::abs(toDevice.d - 1.0) < kEps &&
-                         std::abs(toDevice.tx - std::round(toDevice.tx)) < 1e-3 &&
-                         std::abs(toDevice.ty - std::round(toDevice.ty)) < 1e-3;
-    PixelBox under = grown(boxOf(toDevice.inverted().mapRect({0, 0, double(targetW_), double(targetH_)})), aligned ? 0 : 1);
-    if (!PixelBox{0, 0, r->w, r->h}.covers(under)) return nullptr;
-    // (Asked every frame of the same raster and box: the answer is kept.)
-    if (!(r->opaqueChecked == under)) {
-        r->opaqueChecked = under;
-        r->opaqueOver = opaqueOver(*r, under);
+    const Placement pl = place(m * scaling(1.0 / sx_, 1.0 / sy_) * translateBy(r->ox, r->oy), false, false);
+    const Rect stage{double(stageBox_.x0), double(stageBox_.y0), double(stageBox_.x1 - stageBox_.x0),
+                     double(stageBox_.y1 - stageBox_.y0)};
+    const PixelBox under = grown(boxOf(pl.d.inverted().mapRect(stage)), pl.whole ? 0 : 1);
+    if (!(r->coverAsked == under)) {
+        r->coverAsked = under;
+        r->covers = r->tiles.covers(r->pixels.get(), under);
     }
-    return r->opaqueOver ? &o : nullptr;
+    return r->covers ? &o : nullptr;
 }
 
-bool Renderer::opaqueOver(const Raster& r, const PixelBox& box)
+bool Renderer::onCoverPath(const DisplayObject& o) const
 {
-    const int T = Raster::kTile;
-    const bool rgb = cairo_image_surface_get_format(r.surface) == CAIRO_FORMAT_RGB24;
-    const unsigned char* data = cairo_image_surface_get_data(r.surface);
-    const int stride = cairo_image_surface_get_stride(r.surface);
-    bool opaque = true;
-    for (int ty = box.y0 / T; opaque && ty <= (box.y1 - 1) / T; ++ty) {
-        for (int tx = box.x0 / T; opaque && tx <= (box.x1 - 1) / T; ++tx) {
-            const uint8_t kind = r.tile(tx, ty);
-            if (rgb || kind == Raster::Opaque) continue;
-            // A mixed tile across the box's edge: its pixels inside the box count.
-            const PixelBox tile = PixelBox{tx * T, ty * T, tx * T + T, ty * T + T}.clipped({0, 0, r.w, r.h});
-            opaque = kind == Raster::Mixed && !box.covers(tile);
-            const PixelBox part = tile.clipped(box);
-            for (int y = part.y0; opaque && y < part.y1; ++y) {
-                const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-                for (int x = part.x0; opaque && x < part.x1; ++x) opaque = row[x] >> 24 == 255;
-            }
-        }
-    }
-    return opaque;
+    return std::find(coverPath_.begin(), coverPath_.end(), &o) != coverPath_.end();
 }
 
-void Renderer::warm(const DisplayObject& o, const Matrix& parent)
+void Renderer::warmArt(const std::shared_ptr<const ArtSource>& art)
 {
-    // What the recording would draw, were it not covered.
-    if (!o.visible() || o.drawnElsewhere() || o.alpha() <= 0.0) return;
-    const Matrix m = parent * o.localMatrix();
-    if (std::abs(m.a * m.d - m.b * m.c) < 1e-12) return;
+    auto it = rasters_.find(Key{art.get(), sx_, sy_});
+    if (it != rasters_.end() && !it->second->art.expired()) {
+        it->second->lastUsed = frames_; // kept for when the cover lifts
+    } else if (warmBudget_ > 0) {
+        const Raster* r = rasterFor(art);
+        warmBudget_ -= long(r->w) * r->h;
+    }
+}
+
+void Renderer::warm(const DisplayObject& o, bool strip)
+{
+    // All the screen holds, shown or not (hidden, faded out, shrunk to nothing:
+    // a pop-up before it opens), is made ready for when it shows.
+    if (o.drawnElsewhere() && !strip) return;
     switch (o.kind()) {
+    case DisplayObject::Kind::Shape:
+        if (const auto& art = static_cast<const Shape&>(o).art()) warmArt(art);
+        break;
+    case DisplayObject::Kind::Reel:
+        if (const auto& s = static_cast<const ReelWindow&>(o).strip()) warm(*s, true);
+        break;
     case DisplayObject::Kind::Container:
-        for (const auto& k : static_cast<const Container*>(&o)->children()) warm(*k, m);
+        for (const auto& k : static_cast<const Container&>(o).children()) warm(*k);
+        warmFrames(o);
         break;
-    case DisplayObject::Kind::Shape: {
-        const auto& art = static_cast<const Shape*>(&o)->art();
-        if (!art) break;
-        // Art already rasterised is kept for when the cover lifts.
-        Key key{art.get(), sx_, sy_};
-        auto it = rasters_.find(key);
-        if (it != rasters_.end() && !it->second->art.expired()) {
-            it->second->lastUsed = frames_;
-        } else if (warmBudget_ > 0) {
-            const Raster* r = rasterFor(art);
-            warmBudget_ -= long(r->w) * r->h;
-        }
-        break;
-    }
     default:
         break;
     }
 }
 
-bool Renderer::underCover(const DisplayObject& o) const
+void Renderer::warmFrames(const DisplayObject& o)
 {
-    if (cover_ == nullptr || &o == cover_) return false;
-    return std::find(coverPath_.begin(), coverPath_.end(), &o) == coverPath_.end();
+    auto* clip = dynamic_cast<const Clip*>(&o);
+    if (clip == nullptr || !clip->timeline()) return;
+    if (const auto* arts = framesArt(*clip->timeline(), 0)) {
+        for (const auto& art : *arts) {
+            if (auto a = art.lock()) warmArt(a);
+        }
+    }
+}
+
+const std::vector<std::weak_ptr<const ArtSource>>* Renderer::framesArt(const Timeline& t, int depth)
+{
+    auto found = timelineArt_.find(&t);
+    if (found != timelineArt_.end()) return &found->second;
+    if (warmBudget_ <= 0 || depth >= kFrameDepth) return nullptr;
+    // (An empty list while it is made: a timeline inside itself ends there.)
+    auto& arts = timelineArt_[&t];
+    std::function<void(const DisplayObject&)> collect = [&](const DisplayObject& d) {
+        warmBudget_ -= kBuildCost;
+        if (d.kind() == DisplayObject::Kind::Shape) {
+            if (const auto& art = static_cast<const Shape&>(d).art()) arts.push_back(art);
+        } else if (d.kind() == DisplayObject::Kind::Reel) {
+            if (const auto& s = static_cast<const ReelWindow&>(d).strip()) collect(*s);
+        } else if (d.kind() == DisplayObject::Kind::Container) {
+            for (const auto& k : static_cast<const Container&>(d).children()) collect(*k);
+            auto* clip = dynamic_cast<const Clip*>(&d);
+            if (clip && clip->timeline()) {
+                if (const auto* more = framesArt(*clip->timeline(), depth + 1)) arts.insert(arts.end(), more->begin(), more->end());
+            }
+        }
+    };
+    for (const auto& layer : t.layers) {
+        // Only the children of some frames: those of every frame are on the stage already.
+        if ((layer.first > 1 || layer.last < t.frames) && layer.make) {
+            if (auto built = layer.make()) collect(*built);
+        }
+    }
+    return &arts;
 }
 
 } // namespace platform

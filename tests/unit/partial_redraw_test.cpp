@@ -61,9 +61,11 @@ struct TwinRenderers {
         bare.setPartialRedraw(false);
         bare.setOcclusion(false);
     }
-    void setOwnSamplers(bool own)
+    // Images drawn through a transform sampled by the renderers' own code
+    // where the processor runs it (the default), or all by pixman.
+    void setOwnSampling(bool own)
     {
-        for (Renderer* r : {&partial, &whole, &bare}) r->setOwnSamplers(own);
+        for (Renderer* r : {&partial, &whole, &bare}) r->setOwnSampling(own);
     }
     // Renders them (the bare one when `withBare`); returns the first
     // differing pixel as a message, or "".
@@ -97,6 +99,7 @@ protected:
         write("dot", R"({"name":"dot","layers":[{"art":[{"type":"ellipse","cx":0,"cy":0,"r":9,"fill":"#ffff00"}]}]})");
         write("cover", R"({"name":"cover","layers":[{"art":[{"type":"rect","x":-20,"y":-20,"w":240,"h":240,"fill":"#302010"},{"type":"ellipse","cx":100,"cy":100,"r":150,"fill":"#ffffff40"}]}]})");
         write("label", R"({"name":"label","layers":[{"name":"t","text":{"w":80,"h":24,"size":16,"align":"center","text":"0"}}]})");
+        write("splash", R"({"name":"splash","layers":[{"art":[{"type":"rect","w":200,"h":200,"fill":"#302010"}]}]})");
         lib_ = std::make_unique<AssetLibrary>(dir_, sharedFonts());
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -107,18 +110,14 @@ protected:
 };
 
 // Run plain, and with runs of siblings drawn as cached layers (the order
-// changes below split and join those runs); drawn by the renderer's own
-// samplers where the processor runs them, and by cairo alone.
+// changes below split and join those runs); images drawn through a transform
+// sampled by the renderer's own code where the processor runs it, and by pixman.
 struct Drawing {
-    bool layered, ownSamplers;
+    bool layered, ownSampling;
 };
 void PrintTo(const Drawing& d, std::ostream* os)
 {
-    *os << (d.layered ? "cached layers" : "plain") << ", " << (d.ownSamplers ? "own compositing" : "cairo alone");
-}
-std::string drawingName(const ::testing::TestParamInfo<Drawing>& info)
-{
-    return info.param.ownSamplers ? "OwnCompositing" : "CairoAlone";
+    *os << (d.layered ? "cached layers" : "plain") << ", " << (d.ownSampling ? "own sampling" : "pixman");
 }
 class PartialRedrawLayers : public PartialRedrawScene, public ::testing::WithParamInterface<Drawing> {};
 
@@ -149,8 +148,7 @@ TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
         }
     }
     TwinRenderers twins(sharedFonts(), 200, 200);
-    const bool own = GetParam().ownSamplers && fastSamplers();
-    twins.setOwnSamplers(own);
+    twins.setOwnSampling(GetParam().ownSampling);
 
     for (int frame = 0; frame < 160; ++frame) {
         double t = frame;
@@ -181,10 +179,13 @@ TEST_P(PartialRedrawLayers, EveryKindOfChangeLeavesTheSamePixels)
     EXPECT_EQ(twins.partial.cachedLayers(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plain, PartialRedrawLayers, ::testing::Values(Drawing{false, true}, Drawing{false, false}),
-                         drawingName);
-INSTANTIATE_TEST_SUITE_P(CachedLayers, PartialRedrawLayers, ::testing::Values(Drawing{true, true}, Drawing{true, false}),
-                         drawingName);
+INSTANTIATE_TEST_SUITE_P(Drawing, PartialRedrawLayers,
+                         ::testing::Values(Drawing{false, true}, Drawing{false, false}, Drawing{true, true},
+                                           Drawing{true, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.layered ? "CachedLayers" : "Plain") +
+                                    (info.param.ownSampling ? "OwnSampling" : "Pixman");
+                         });
 
 // A cover over the whole screen (a splash): what lies under it is left out of
 // the frames it covers and rasterised a little at a time, and the frames come
@@ -199,8 +200,8 @@ TEST_F(PartialRedrawScene, UnderACoverNothingIsDrawnAndItsArtIsReadyWhenItLifts)
         squares.back()->setScale(1.0 + i * 0.37); // twelve rasters of their own
         stage.addChild(squares.back());
     }
-    // Art that would not be drawn (shrunk to nothing, as a pop-up before it
-    // opens) is not rasterised under the cover either.
+    // Art shown nowhere yet (shrunk to nothing, as a pop-up before it opens) is
+    // made ready under the cover too: when it shows, nothing is rasterised.
     auto shrunk = lib_->create("dot");
     shrunk->setScale(0.0);
     stage.addChild(shrunk);
@@ -213,15 +214,51 @@ TEST_F(PartialRedrawScene, UnderACoverNothingIsDrawnAndItsArtIsReadyWhenItLifts)
         for (size_t i = 0; i < squares.size(); ++i) squares[i]->setPosition(std::fmod(frame * (1.0 + i), 150.0), 10.0 * i);
         label->find<TextField>("t")->setText(std::to_string(frame));
         if (frame == 40) stage.removeChild(cover.get());
+        if (frame == 50) shrunk->setScale(1.0);
+        const unsigned long rasterised = twins.partial.rasterisations();
         std::string diff = twins.renderAndCompare(stage);
         ASSERT_EQ(diff, "") << "frame " << frame;
+        if (frame >= 40) {
+            EXPECT_EQ(twins.partial.rasterisations(), rasterised) << "frame " << frame;
+        }
         // The first frame rasterises what shows only: the cover and what is on it.
         if (frame == 0) {
             EXPECT_LE(twins.partial.cachedArt(), 2u);
         }
         if (frame == 39) {
-            EXPECT_EQ(twins.partial.cachedArt(), twins.bare.cachedArt());
+            EXPECT_EQ(twins.partial.cachedArt(), twins.bare.cachedArt() + 1); // and the dot's
         }
+    }
+}
+
+// A target taller than the stage (the desktop's banner strip under it): a
+// cover over the stage hides all that is drawn before it, in the strip too,
+// which shows it again when the cover lifts; what comes after the cover (the
+// banner) shows over it.
+TEST_F(PartialRedrawScene, ACoverOverTheStageHidesWhatLiesBelowItInTheStripToo)
+{
+    Stage stage(200, 200);
+    auto under = lib_->create("square"); // reaches past the stage's bottom edge
+    under->setPosition(40, 196);
+    stage.addChild(under);
+    auto cover = lib_->create("splash");
+    stage.addChild(cover);
+    auto banner = lib_->create("dot");
+    banner->setPosition(150, 215);
+    stage.addChild(banner);
+    TwinRenderers twins(sharedFonts(), 200, 230);
+    auto at = [&](int x, int y) { return twins.partialCanvas.pixel(x, y); };
+    for (int frame = 0; frame < 8; ++frame) {
+        if (frame == 5) stage.removeChild(cover.get());
+        under->setX(40 + frame);
+        std::string diff = twins.renderAndCompare(stage);
+        ASSERT_EQ(diff, "") << "frame " << frame;
+        if (frame == 0) {
+            EXPECT_LE(twins.partial.cachedArt(), 2u); // the cover and the banner's dot
+        }
+        const bool covered = frame < 5;
+        EXPECT_EQ(at(55 + frame, 223), covered ? 0xff000000u : 0xffff8000u) << "frame " << frame;
+        EXPECT_EQ(at(150, 215), 0xffffff00u) << "frame " << frame;
     }
 }
 
@@ -244,8 +281,22 @@ TEST_F(PartialRedrawScene, InvalidateAndANewScaleDrawEverything)
     EXPECT_LT(r.lastDrawn()[0].area(), 400L * 400L / 4);
 }
 
-// The real game: the lobby for a while, then every machine through a spin.
-TEST(PartialRedrawGame, LobbyAndMachinesMidSpinMatchWholeFrames)
+// The real game: the lobby for a while, then every machine through a spin; in
+// the headless screen (sampled by our own code and by pixman), and in the
+// desktop's canvas, with the banner strip under the stage, from each
+// machine's entry under its splash cover.
+struct Screen {
+    int height;
+    bool entries, ownSampling;
+};
+void PrintTo(const Screen& s, std::ostream* os)
+{
+    *os << "480 x " << s.height << (s.entries ? ", entries watched" : "") << ", "
+        << (s.ownSampling ? "own sampling" : "pixman");
+}
+class PartialRedrawGame : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(PartialRedrawGame, LobbyAndMachinesMatchWholeFrames)
 {
     HeadlessPlatform::Options o;
     o.assetDir = QUENMARA_ASSET_DIR;
@@ -258,7 +309,8 @@ TEST(PartialRedrawGame, LobbyAndMachinesMidSpinMatchWholeFrames)
         machines::registerMachines(*game);
         game->playerProfile.set("levelNumber", StoreValue::number(125));
         hp.runtime().stage().addChild(game);
-        TwinRenderers twins(hp.fonts(), 480, 800);
+        TwinRenderers twins(hp.fonts(), 480, GetParam().height);
+        twins.setOwnSampling(GetParam().ownSampling);
         auto run = [&](int frames, const std::string& where) {
             for (int i = 0; i < frames; ++i) {
                 hp.frames(1);
@@ -271,8 +323,12 @@ TEST(PartialRedrawGame, LobbyAndMachinesMidSpinMatchWholeFrames)
         for (const auto& name : machines::machineNames()) {
             if (!hp.assets()->has(name)) continue;
             game->openMachine(name);
-            hp.frames(4 * Runtime::kFramesPerSecond); // past the splash cover
-            twins.renderAndCompare(hp.runtime().stage());
+            if (GetParam().entries) {
+                run(4 * Runtime::kFramesPerSecond, name + " entry");
+            } else {
+                hp.frames(4 * Runtime::kFramesPerSecond); // past the splash cover
+                twins.renderAndCompare(hp.runtime().stage());
+            }
             auto* machine = dynamic_cast<engine::reelMachine*>(game->findChild(name));
             ASSERT_NE(machine, nullptr) << name;
             game->balanceMoney = 100000;
@@ -285,5 +341,56 @@ TEST(PartialRedrawGame, LobbyAndMachinesMidSpinMatchWholeFrames)
     }
     fs::remove_all(o.dataDir);
 }
+
+// Under a machine's entry cover all its screen holds is made ready: neither
+// the frame the cover lifts nor a spin after a long rest rasterises art.
+TEST(PartialRedrawGameArt, NoFrameOfPlayRasterisesArtThatWasReady)
+{
+    HeadlessPlatform::Options o;
+    o.assetDir = QUENMARA_ASSET_DIR;
+    o.dataDir = fs::temp_directory_path() / ("partial-redraw-art-" + std::to_string(::getpid()));
+    fs::remove_all(o.dataDir);
+    {
+        HeadlessPlatform hp(o);
+        hp.log().setEcho(false);
+        auto game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
+        machines::registerMachines(*game);
+        game->playerProfile.set("levelNumber", StoreValue::number(125));
+        hp.runtime().stage().addChild(game);
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                hp.frames(1);
+                hp.renderFrame();
+            }
+        };
+        frames(5 * Runtime::kFramesPerSecond);
+        for (const char* name : {"game1", "game13", "game9", "game15", "game16"}) {
+            SCOPED_TRACE(name);
+            game->openMachine(name);
+            while (game->loadingPageScreen) frames(1);
+            const unsigned long ready = hp.renderer().rasterisations();
+            frames(6 * Runtime::kFramesPerSecond); // the cover lifts, then a long rest
+            auto* machine = dynamic_cast<engine::reelMachine*>(game->findChild(name));
+            ASSERT_NE(machine, nullptr);
+            game->balanceMoney = 100000;
+            machine->spin();
+            frames(1);
+            EXPECT_EQ(hp.renderer().rasterisations(), ready);
+            while (machine->phase() != engine::reelMachine::Phase::Idle) frames(1);
+            game->openLobby(machine, false);
+            frames(Runtime::kFramesPerSecond);
+        }
+        hp.runtime().stage().removeChild(game.get());
+    }
+    fs::remove_all(o.dataDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvas, PartialRedrawGame,
+                         ::testing::Values(Screen{800, false, true}, Screen{800, false, false}, Screen{845, true, true}),
+                         [](const auto& info) {
+                             const Screen& s = info.param;
+                             return std::string(s.height == 800 ? "Stage" : "StageAndBannerStripWithEntries") +
+                                    (s.ownSampling ? "OwnSampling" : "Pixman");
+                         });
 
 } // namespace

@@ -56,6 +56,9 @@ protected:
             {"type": "rect", "y": 50, "w": 50, "h": 50, "fill": "#00ff00"},
             {"type": "rect", "y": 100, "w": 50, "h": 50, "fill": "#0000ff"},
             {"type": "rect", "y": 150, "w": 50, "h": 50, "fill": "#ffffff"}]}]})");
+        // A soft bar round its origin, shaded across (a turned one shows every sampling slip).
+        clip("bar", R"({"name": "bar", "layers": [{"art": [{"type": "rect", "x": -30, "y": -14, "w": 60, "h": 28, "r": 6,
+            "fill": {"linear": [-30, 0, 30, 0], "stops": [[0, "#ff2000"], [0.5, "#ffd040c0"], [1, "#2040ff"]]}}]}]})");
         clip("caption", R"({"name": "caption", "layers": [{"name": "t",
             "text": {"w": 100, "h": 40, "size": 20, "color": "#ffffff", "align": "center", "text": "WIN"}}]})");
     }
@@ -442,6 +445,96 @@ TEST_F(RenderTest, ArtIsRasterisedOncePerScale)
     render(2.0);
     EXPECT_EQ(renderer_.cachedArt(), 2u);
 }
+
+// Art is kept while the stage holds it, shown or not (a reel's blur strip at
+// rest, faded out): showing it again after any rest rasterises nothing. Past
+// the budget, what the stage no longer holds goes, the least recently drawn
+// first, and what it holds stays even past the budget.
+TEST_F(RenderTest, ArtStaysWhileTheStageHoldsItAndGoesPastTheBudgetWhenLeft)
+{
+    const size_t red = 40 * 30 * 4, dot = 50 * 50 * 4; // their rasters' pixels, near enough
+    renderer_.setArtBudget(red + dot);
+    auto a = add("red");
+    auto hidden = add("dot");
+    render();
+    hidden->setAlpha(0.0); // faded out for a long rest
+    for (int frame = 0; frame < 300; ++frame) render();
+    const unsigned long before = renderer_.rasterisations();
+    hidden->setAlpha(1.0);
+    render();
+    EXPECT_EQ(renderer_.rasterisations(), before);
+    EXPECT_TRUE(near(rgbAt(canvas_, 50, 50), 255, 0, 0));
+
+    // Another screen: the first one's art is let go for it.
+    stage_.removeAllChildren();
+    auto b = add("blue");
+    auto pair = add("pair");
+    render();
+    EXPECT_LE(renderer_.cachedArtBytes(), red + dot + 40 * 40 * 4 * 2 + 20 * 20 * 4);
+    EXPECT_LE(renderer_.cachedArt(), 3u);
+    // And the screen shown keeps its own, however small the budget.
+    renderer_.setArtBudget(1);
+    render();
+    const unsigned long shown = renderer_.rasterisations();
+    b->setX(30);
+    pair->setY(10);
+    render();
+    EXPECT_EQ(renderer_.rasterisations(), shown);
+    EXPECT_TRUE(near(rgbAt(canvas_, 35, 5), 0, 0, 255));
+}
+
+// The renderer's own sampling of images drawn through a transform (where the
+// processor runs it) lands where pixman's does: turned images take the same
+// source pixels but on a pixel's very edge, smooth ones blend within rounding.
+struct Placed {
+    double rotation, scale, x, y, alpha;
+};
+void PrintTo(const Placed& p, std::ostream* os)
+{
+    *os << "turned " << p.rotation << ", scaled " << p.scale << " at " << p.x << "," << p.y << ", alpha " << p.alpha;
+}
+class RenderSampling : public RenderTest, public ::testing::WithParamInterface<Placed> {};
+
+TEST_P(RenderSampling, OwnSamplingDrawsWhatPixmanDraws)
+{
+    auto glow = add("bar");
+    const Placed& p = GetParam();
+    glow->setPosition(p.x, p.y);
+    glow->setRotation(p.rotation);
+    glow->setScale(p.scale);
+    glow->setAlpha(p.alpha);
+    Renderer pixman(fonts());
+    pixman.setOwnSampling(false);
+    Canvas byPixman(100, 100);
+    render();
+    pixman.render(stage_, byPixman.surface(), 1.0, 1.0);
+    int differing = 0, largest = 0, lit = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const Rgb a = rgbAt(canvas_, x, y), b = rgbAt(byPixman, x, y);
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+            differing += d != 0;
+            largest = std::max(largest, d);
+            lit += b.r > 0;
+        }
+    }
+    EXPECT_GT(lit, 500);
+    if (p.rotation != 0.0) {
+        EXPECT_LE(differing, lit / 10) << differing << " of " << lit; // edges rounded the other way
+    } else {
+        EXPECT_LE(largest, 4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, RenderSampling,
+                         ::testing::Values(Placed{30, 1, 50, 50, 1}, Placed{45, 0.8, 47.3, 52.6, 0.55},
+                                           Placed{-120, 1.3, 40, 45, 1}, Placed{0, 1, 43.4, 40.6, 1},
+                                           Placed{0, 1.17, 45.8, 43.1, 0.7}, Placed{0, 0.63, 20.5, 18.25, 1}),
+                         [](const auto& info) {
+                             const Placed& p = info.param;
+                             return (p.rotation != 0.0 ? "Turned" : p.scale != 1.0 ? "Scaled" : "Moved") +
+                                    std::to_string(info.index);
+                         });
 
 TEST(FontEngineTest, MeasureGrowsWithSizeAndText)
 {
