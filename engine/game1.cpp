@@ -67,18 +67,9 @@ PayTable game1::payTable()
 
 machineDefinition game1::definition()
 {
-    machineDefinition d;
-    d.className = "game1";
-    d.screen = "game1";
-    d.geometry = {13, 196.0, 385.0};
     StripMap map({0, 1, 2, 3, 4, 5, 6, 1, 2, 3, 5, 1, 12});
-    d.stripMaps = {map, map, map};
-    d.snap = SnapVariant::MinusTenth;
-    d.suspense.trigger = &game1::suspenseTrigger;
-    d.suspense.high = 80.0;
-    d.suspense.low = 40.0;
-    d.payTable = payTable();
-    d.countUp = CountUpTable::standard();
+    machineDefinition d = oneLineDefinition("game1", {map, map, map},
+                                            SnapVariant::MinusTenth, &game1::suspenseTrigger, payTable());
     return d;
 }
 

@@ -11,7 +11,9 @@
 // families mix the same pieces with different values; each piece is a member
 // below (data where a value suffices, a function or a small strategy object
 // where behaviour differs). None of them belongs to a family: take the ones
-// the machine needs and leave the rest at the engine's defaults.
+// the machine needs and leave the rest at the engine's defaults. A one-line
+// machine starts from `oneLineDefinition` (name, strip maps, snap, suspense
+// trigger, pay table).
 //
 // - `betControl`: `Ladder` (the engine's 14 rungs) or `ThreeCoin` (bets 1-3,
 //   entry bet 3 on rung 1; Bet Plus cycles 1->2->3->1, a step the credits do not
@@ -369,5 +371,12 @@ struct machineDefinition {
         spinSounds = {"spinSoundV1", "spinSoundV2", "spinSoundV3"};
     }
 };
+
+// Where a one-line machine's definition starts: its name (its screen's too), the
+// three reels' strip maps, each reel as many cells as its map holds at the
+// standard cell height and anchor, the reading's snap, the suspense trigger and
+// the pay table. The machine then sets only what it does otherwise.
+machineDefinition oneLineDefinition(const std::string& name, const std::array<StripMap, 3>& maps, SnapRule snap,
+                                    std::function<bool(double, double)> trigger, PayTable table);
 
 } // namespace engine

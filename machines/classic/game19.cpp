@@ -64,15 +64,9 @@ PayTable game19::payTable()
 
 machineDefinition game19::definition()
 {
-    machineDefinition d;
-    d.className = "game19";
-    d.screen = "game19";
-    d.geometry = {12, 196.0, 385.0};
     StripMap map({0, 1, 2, 3, 4, 5, 1, 7, 3, 4, 1, 11});
-    d.stripMaps = {map, map, map};
-    d.snap = SnapVariant::MinusTenth;
-    d.suspense.trigger = &game19::suspenseTrigger;
-    d.payTable = payTable();
+    machineDefinition d = oneLineDefinition("game19", {map, map, map},
+                                            SnapVariant::MinusTenth, &game19::suspenseTrigger, payTable());
     d.payAgainChance = &game19::respinChance;
     return d;
 }

@@ -59,15 +59,9 @@ PayTable game20::payTable()
 
 machineDefinition game20::definition()
 {
-    machineDefinition d;
-    d.className = "game20";
-    d.screen = "game20";
-    d.geometry = {13, 196.0, 385.0};
     StripMap map({0, 1, 2, 3, 4, 5, 6, 1, 8, 3, 5, 1, 12});
-    d.stripMaps = {map, map, map};
-    d.snap = SnapVariant::NearestHalf;
-    d.suspense.trigger = &game20::suspenseTrigger;
-    d.payTable = payTable();
+    machineDefinition d = oneLineDefinition("game20", {map, map, map},
+                                            SnapVariant::NearestHalf, &game20::suspenseTrigger, payTable());
     d.panelSlide = false;
     return d;
 }

@@ -28,15 +28,9 @@ PayTable game22::payTable()
 
 machineDefinition game22::definition()
 {
-    machineDefinition d;
-    d.className = "game22";
-    d.screen = "game22";
-    d.geometry = {9, 196.0, 385.0};
     StripMap map({0, 1, 2, 3, 4, 5, 1, 4, 8});
-    d.stripMaps = {map, map, map};
-    d.snap = SnapVariant::MinusTenth;
-    d.suspense.trigger = &game22::suspenseTrigger;
-    d.payTable = payTable();
+    machineDefinition d = oneLineDefinition("game22", {map, map, map},
+                                            SnapVariant::MinusTenth, &game22::suspenseTrigger, payTable());
     return d;
 }
 

@@ -45,15 +45,9 @@ PayTable game3::payTable()
 
 machineDefinition game3::definition()
 {
-    machineDefinition d;
-    d.className = "game3";
-    d.screen = "game3";
-    d.geometry = {6, 196.0, 385.0};
     StripMap map({0, 1, 2, 3, 4, 5});
-    d.stripMaps = {map, map, map};
-    d.snap = SnapVariant::MinusTenth;
-    d.suspense.trigger = &game3::suspenseTrigger;
-    d.payTable = payTable();
+    machineDefinition d = oneLineDefinition("game3", {map, map, map},
+                                            SnapVariant::MinusTenth, &game3::suspenseTrigger, payTable());
     d.countUp = CountUpTable::fast();
     return d;
 }

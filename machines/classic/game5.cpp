@@ -54,15 +54,9 @@ PayTable game5::payTable()
 
 machineDefinition game5::definition()
 {
-    machineDefinition d;
-    d.className = "game5";
-    d.screen = "game5";
-    d.geometry = {12, 196.0, 385.0};
     StripMap map({0, 1, 2, 3, 4, 5, 1, 2, 3, 5, 1, 11});
-    d.stripMaps = {map, map, map};
-    d.snap = SnapVariant::MinusTenth;
-    d.suspense.trigger = &game5::suspenseTrigger;
-    d.payTable = payTable();
+    machineDefinition d = oneLineDefinition("game5", {map, map, map},
+                                            SnapVariant::MinusTenth, &game5::suspenseTrigger, payTable());
     // Three 0s pay the jackpot, flat at any bet; its reset to the base is flushed
     // with the credits the win saves.
     d.storedPrize = StoredPrize{kJackpotRule, [](platform::KeyValueStore& profile) {

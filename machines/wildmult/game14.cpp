@@ -86,20 +86,11 @@ PayTable game14::payTable()
 
 machineDefinition game14::definition()
 {
-    machineDefinition d;
-    d.className = "game14";
-    d.screen = "game14";
-    d.geometry = {12, 196.0, 385.0};
     StripMap firstTwo({0, 1, 2, 3, 4, 5, 1, 2, 3, 4, 1, 11});
     StripMap third({0, 1, 2, 3, 4, 5, 1, 2, 3, 4, kMultiplier, 11});
-    d.stripMaps = {firstTwo, firstTwo, third};
+    machineDefinition d = oneLineDefinition("game14", {firstTwo, firstTwo, third},
+                                            SnapVariant::MinusTenth, &game14::suspenseTrigger, payTable());
     d.stripMapMoment = StripMapMoment::ReelThreeStop;
-    d.snap = SnapVariant::MinusTenth;
-    d.suspense.trigger = &game14::suspenseTrigger;
-    d.suspense.high = 80.0;
-    d.suspense.low = 40.0;
-    d.payTable = payTable();
-    d.countUp = CountUpTable::standard();
     d.spinFinishesCountUp = true;
     d.presentation.onNarrowReels();
     familyPieces(d);

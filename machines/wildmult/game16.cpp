@@ -85,23 +85,17 @@ PayTable game16::payTable()
 
 machineDefinition game16::definition()
 {
-    machineDefinition d;
-    d.className = "game16";
-    d.screen = "game16";
-    d.geometry = {11, 196.0, 385.0};
     StripMap outer({0, 1, 2, 3, 1, 3, 1, 7, 2, 3, 2});
     StripMap middle({0, 1, 2, 3, kTimesThree, 3, 1, 7, 2, kTimesFive, 2});
-    d.stripMaps = {outer, middle, outer};
+    machineDefinition d = oneLineDefinition("game16", {outer, middle, outer},
+                                            SnapVariant::None, &game16::suspenseTrigger, payTable());
     d.stripMapMoment = StripMapMoment::Evaluation;
-    d.snap = SnapVariant::None;
     d.forcedStops = ForcedStops::ontoLowsAndSeven();
     d.stopSounds.bigWinStop = {std::vector<double>{0, 11}, std::vector<double>{0, 4, 9, 11},
                                std::vector<double>{0, 11}};
-    d.suspense.trigger = &game16::suspenseTrigger;
     d.suspense.high = 75.0;
     d.suspense.low = 40.0;
     d.suspense.target = SuspenseTarget::ReelTwoPosition;
-    d.payTable = payTable();
     d.countUp = CountUpTable::fast();
     d.spinFinishesCountUp = true;
     d.losingSpinCountsUp = false;

@@ -82,19 +82,11 @@ PayTable game8::payTable()
 
 machineDefinition game8::definition()
 {
-    machineDefinition d;
-    d.className = "game8";
-    d.screen = "game8";
-    d.geometry = {11, 196.0, 385.0};
     StripMap map({0, 1, 2, 3, 4, 5, 6, 7, 3, 4, 1});
-    d.stripMaps = {map, map, map};
+    machineDefinition d = oneLineDefinition("game8", {map, map, map},
+                                            SnapVariant::NearestHalf, &game8::suspenseTrigger, payTable());
     d.stripMapMoment = StripMapMoment::ReelThreeStop;
-    d.snap = SnapVariant::NearestHalf;
     d.stopSounds.bigWinStop = {std::vector<double>{0, 11}, std::vector<double>{0, 11}, std::vector<double>{0, 11}};
-    d.suspense.trigger = &game8::suspenseTrigger;
-    d.suspense.high = 80.0;
-    d.suspense.low = 40.0;
-    d.payTable = payTable();
     d.countUp = CountUpTable::fast();
     d.spinFinishesCountUp = true;
     d.presentation.onNarrowReels();

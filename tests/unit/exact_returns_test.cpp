@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdio>
 #include <ostream>
-#include <regex>
 #include <string>
 
 namespace {
@@ -47,12 +46,23 @@ TEST_P(ExactReturns, AsTheStatisticsToolPrintsThem)
                                        std::to_string(c.bet) + " --spins 1 --assets " + QUENMARA_ASSET_DIR,
                                    status);
     ASSERT_EQ(status, 0) << out;
-    std::smatch bet, exact;
-    ASSERT_TRUE(std::regex_search(out, bet, std::regex(R"(at bet (\d+))"))) << out;
-    EXPECT_EQ(std::stoi(bet[1]), c.bet) << out;
-    ASSERT_TRUE(std::regex_search(out, exact, std::regex(R"(exact: +return to player ([0-9.]+)%)"))) << out;
-    // The tool prints four decimals.
-    EXPECT_NEAR(std::stod(exact[1]), c.percent, 1e-4) << out;
+    // The number that follows `label` in the tool's report, from `from` on
+    // (empty: none).
+    auto after = [&out](const std::string& label, size_t from = 0) {
+        const size_t at = out.find(label, from);
+        if (at == std::string::npos) return std::string();
+        const size_t start = out.find_first_not_of(' ', at + label.size());
+        const size_t end = start == std::string::npos ? start : out.find_first_not_of("0123456789.", start);
+        return start == std::string::npos ? std::string() : out.substr(start, end - start);
+    };
+    const std::string bet = after("at bet ");
+    ASSERT_FALSE(bet.empty()) << out;
+    EXPECT_EQ(std::stoi(bet), c.bet) << out;
+    const size_t exact = out.find("exact:");
+    ASSERT_NE(exact, std::string::npos) << out;
+    const std::string percent = after("return to player", exact);
+    ASSERT_FALSE(percent.empty()) << out;
+    EXPECT_NEAR(std::stod(percent), c.percent, 1e-4) << out;
 }
 
 // game5's return leaves its progressive jackpot out; game19's counts the crazy
