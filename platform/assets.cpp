@@ -266,7 +266,7 @@ private:
             if (R::hasPlaceholders(*art) && rd.params()) key += '\n' + Json(*rd.params()).dump();
             auto it = arts_.find(key);
             if (it == arts_.end()) {
-                it = arts_.emplace(key, parseArt(*art, rd, R::join(path, "art"), *lib_.fonts_, bounds)).first;
+                it = arts_.emplace(key, parseArt(*art, rd, R::join(path, "art"), lib_.fonts_, bounds)).first;
             }
             std::shared_ptr<const ArtSource> shared = it->second;
             return [shared, pl] {

@@ -5,6 +5,7 @@
 #include "platform/net/url.hpp"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 namespace platform {
 
@@ -29,34 +30,101 @@ size_t collect(char* data, size_t size, size_t count, void* user)
 }
 } // namespace
 
+// libcurl's calls the client makes, found in the library loaded when the
+// first request is sent: binding libcurl and the thirty libraries it brings
+// would cost the game's start about a tenth of a second's frames. The library
+// stays loaded until the process ends (its TLS library may not be unloaded).
+struct CurlHttpClient::Api {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_global_cleanup) globalCleanup = nullptr;
+    decltype(&curl_multi_init) multiInit = nullptr;
+    decltype(&curl_multi_cleanup) multiCleanup = nullptr;
+    decltype(&curl_multi_add_handle) multiAdd = nullptr;
+    decltype(&curl_multi_remove_handle) multiRemove = nullptr;
+    decltype(&curl_multi_perform) multiPerform = nullptr;
+    decltype(&curl_multi_info_read) multiInfoRead = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_strerror) strerror = nullptr;
+
+    // The calls from the loaded library; empty when it or one of them is missing.
+    static std::unique_ptr<Api> load(std::string& why)
+    {
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            why = "libcurl cannot be loaded";
+            return nullptr;
+        }
+        auto api = std::make_unique<Api>();
+        bool complete = true;
+        auto find = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+            complete = complete && fn != nullptr;
+        };
+        find(api->globalInit, "curl_global_init");
+        find(api->globalCleanup, "curl_global_cleanup");
+        find(api->multiInit, "curl_multi_init");
+        find(api->multiCleanup, "curl_multi_cleanup");
+        find(api->multiAdd, "curl_multi_add_handle");
+        find(api->multiRemove, "curl_multi_remove_handle");
+        find(api->multiPerform, "curl_multi_perform");
+        find(api->multiInfoRead, "curl_multi_info_read");
+        find(api->easyInit, "curl_easy_init");
+        find(api->easyCleanup, "curl_easy_cleanup");
+        find(api->setopt, "curl_easy_setopt");
+        find(api->getinfo, "curl_easy_getinfo");
+        find(api->strerror, "curl_easy_strerror");
+        if (!complete) {
+            why = "libcurl lacks a call the game makes";
+            return nullptr;
+        }
+        return api;
+    }
+};
+
 struct CurlHttpClient::Transfer {
     CURL* easy = nullptr;
     Handler onDone;
     Sink sink;
 };
 
-CurlHttpClient::CurlHttpClient(Options options, Log* log) : options_(std::move(options)), log_(log)
-{
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
-}
+CurlHttpClient::CurlHttpClient(Options options, Log* log) : options_(std::move(options)), log_(log) {}
 
 CurlHttpClient::~CurlHttpClient()
 {
+    if (!api_) return;
     auto* multi = static_cast<CURLM*>(multi_);
     for (auto& [handle, t] : transfers_) {
-        if (multi) curl_multi_remove_handle(multi, t->easy);
-        curl_easy_cleanup(t->easy);
+        if (multi) api_->multiRemove(multi, t->easy);
+        api_->easyCleanup(t->easy);
     }
     transfers_.clear();
-    if (multi) curl_multi_cleanup(multi);
-    curl_global_cleanup();
+    if (multi) api_->multiCleanup(multi);
+    api_->globalCleanup();
+}
+
+bool CurlHttpClient::ready()
+{
+    if (api_) return multi_ != nullptr;
+    if (triedLoading_) return false;
+    triedLoading_ = true;
+    std::string why;
+    api_ = Api::load(why);
+    if (!api_) {
+        if (log_) log_->debug("http: " + why + "; no request can be sent");
+        return false;
+    }
+    api_->globalInit(CURL_GLOBAL_DEFAULT);
+    multi_ = api_->multiInit();
+    return multi_ != nullptr;
 }
 
 bool CurlHttpClient::send(const HttpRequest& request, Handler onDone)
 {
     net::UrlParts parts;
-    if (!multi_ || !net::parseUrl(request.url, parts)) {
+    if (!net::parseUrl(request.url, parts)) {
         if (log_) log_->debug("http: not a valid address");
         return false;
     }
@@ -65,7 +133,8 @@ bool CurlHttpClient::send(const HttpRequest& request, Handler onDone)
         if (log_) log_->debug("http: refused an address this build may not reach");
         return false;
     }
-    CURL* easy = curl_easy_init();
+    if (!ready()) return false;
+    CURL* easy = api_->easyInit();
     if (!easy) return false;
 
     auto t = std::make_unique<Transfer>();
@@ -73,35 +142,35 @@ bool CurlHttpClient::send(const HttpRequest& request, Handler onDone)
     t->onDone = std::move(onDone);
     t->sink.max = request.maxBodyBytes;
 
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    api_->setopt(easy, CURLOPT_URL, request.url.c_str());
+    api_->setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    api_->setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    api_->setopt(easy, CURLOPT_NOSIGNAL, 1L);
 #if LIBCURL_VERSION_NUM >= 0x075700
     // Closing never waits for a name lookup still on its way (a hung resolver
     // would hold the game's exit for its whole timeout).
-    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    api_->setopt(easy, CURLOPT_QUICK_EXIT, 1L);
 #endif
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options_.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options_.caFile.c_str());
+    api_->setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
+    api_->setopt(easy, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
+    api_->setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    api_->setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options_.caFile.empty()) api_->setopt(easy, CURLOPT_CAINFO, options_.caFile.c_str());
     // A loopback address is this machine: no proxy stands between.
-    if (loopback) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Quenmara");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->sink);
+    if (loopback) api_->setopt(easy, CURLOPT_NOPROXY, "*");
+    api_->setopt(easy, CURLOPT_USERAGENT, "Quenmara");
+    api_->setopt(easy, CURLOPT_WRITEFUNCTION, &collect);
+    api_->setopt(easy, CURLOPT_WRITEDATA, &t->sink);
     if (request.method == HttpRequest::Method::PostForm) {
         const std::string body = net::formEncode(request.form);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+        api_->setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        api_->setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
     } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        api_->setopt(easy, CURLOPT_HTTPGET, 1L);
     }
 
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
+    if (api_->multiAdd(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+        api_->easyCleanup(easy);
         return false;
     }
     transfers_[easy] = std::move(t);
@@ -113,9 +182,9 @@ void CurlHttpClient::poll(EventQueue& queue)
     if (transfers_.empty()) return;
     auto* multi = static_cast<CURLM*>(multi_);
     int running = 0;
-    curl_multi_perform(multi, &running);
+    api_->multiPerform(multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = api_->multiInfoRead(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* easy = msg->easy_handle;
         auto it = transfers_.find(easy);
@@ -125,21 +194,21 @@ void CurlHttpClient::poll(EventQueue& queue)
 
         HttpReply reply;
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        api_->getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         reply.status = status;
         const CURLcode result = msg->data.result;
         if (t->sink.tooLong) {
             reply.error = "the reply is too long";
         } else if (result != CURLE_OK) {
-            reply.error = curl_easy_strerror(result);
+            reply.error = api_->strerror(result);
         } else if (status < 200 || status > 299) {
             reply.error = "status " + std::to_string(status);
         } else {
             reply.ok = true;
         }
         reply.body = reply.ok ? std::move(t->sink.body) : std::string();
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
+        api_->multiRemove(multi, easy);
+        api_->easyCleanup(easy);
         if (t->onDone) {
             queue.post([handler = std::move(t->onDone), reply = std::move(reply)] { handler(reply); });
         }

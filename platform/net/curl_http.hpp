@@ -41,10 +41,16 @@ public:
     const Options& options() const { return options_; }
 
 private:
+    struct Api;
     struct Transfer;
+
+    // Loads libcurl on the first request (and only tries once); false when it can't.
+    bool ready();
 
     Options options_;
     Log* log_;
+    std::unique_ptr<Api> api_;
+    bool triedLoading_ = false;
     void* multi_ = nullptr; // CURLM*
     std::map<void*, std::unique_ptr<Transfer>> transfers_; // by CURL* handle
 };

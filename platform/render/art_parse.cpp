@@ -292,7 +292,7 @@ std::shared_ptr<cairo_path_t> readRect(const Json& o, const R& rd, const std::st
     return roundRect(x, y, w, h, r);
 }
 
-ArtPrimitive readPrimitive(const Json& o, const R& rd, const std::string& path, const TextMetrics& metrics);
+ArtPrimitive readPrimitive(const Json& o, const R& rd, const std::string& path);
 
 void readPaintFields(ArtPrimitive& p, const Json& o, const R& rd, const std::string& path, bool shapeKind)
 {
@@ -327,7 +327,7 @@ void readPaintFields(ArtPrimitive& p, const Json& o, const R& rd, const std::str
     }
 }
 
-ArtPrimitive readPrimitive(const Json& o, const R& rd, const std::string& path, const TextMetrics& metrics)
+ArtPrimitive readPrimitive(const Json& o, const R& rd, const std::string& path)
 {
     rd.requireObject(o, path);
     std::string type = rd.string(rd.required(o, "type", path), R::join(path, "type"));
@@ -440,11 +440,6 @@ ArtPrimitive readPrimitive(const Json& o, const R& rd, const std::string& path, 
             if (out.width < 0.0) rd.fail(R::join(op, "width"), "must not be negative");
             p.outline = out;
         }
-        Point sz = metrics.measure(p.text, p.format);
-        double left = p.x;
-        if (p.format.align == TextFormat::Align::Center) left -= sz.x / 2.0;
-        if (p.format.align == TextFormat::Align::Right) left -= sz.x;
-        p.textBox = {left, p.y, sz.x, sz.y};
         return p;
     } else if (type == "group") {
         rd.onlyFields(o, path, {"type", "items", "translate", "rotate", "scale", "alpha", "clip", "shadow"});
@@ -453,7 +448,7 @@ ArtPrimitive readPrimitive(const Json& o, const R& rd, const std::string& path, 
         const Json& items = rd.required(o, "items", path);
         std::string ip = R::join(path, "items");
         rd.requireArray(items, ip);
-        for (size_t i = 0; i < items.size(); ++i) p.items.push_back(readPrimitive(items[i], rd, R::at(ip, i), metrics));
+        for (size_t i = 0; i < items.size(); ++i) p.items.push_back(readPrimitive(items[i], rd, R::at(ip, i)));
         double tx = 0, ty = 0, sx = 1, sy = 1;
         if (auto* t = R::field(o, "translate")) {
             std::string tp = R::join(path, "translate");
@@ -494,13 +489,13 @@ ArtPrimitive readPrimitive(const Json& o, const R& rd, const std::string& path, 
 } // namespace
 
 std::shared_ptr<VectorArt> parseArt(const Json& list, const DescriptorReader& rd, const std::string& path,
-                                    const TextMetrics& metrics, std::optional<Rect> declaredBounds)
+                                    std::shared_ptr<const TextMetrics> metrics, std::optional<Rect> declaredBounds)
 {
     rd.requireArray(list, path);
     std::vector<ArtPrimitive> items;
     items.reserve(list.size());
-    for (size_t i = 0; i < list.size(); ++i) items.push_back(readPrimitive(list[i], rd, R::at(path, i), metrics));
-    return std::make_shared<VectorArt>(std::move(items), declaredBounds);
+    for (size_t i = 0; i < list.size(); ++i) items.push_back(readPrimitive(list[i], rd, R::at(path, i)));
+    return std::make_shared<VectorArt>(std::move(items), declaredBounds, std::move(metrics));
 }
 
 } // namespace platform

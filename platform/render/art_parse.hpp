@@ -9,10 +9,10 @@
 
 namespace platform {
 
-// Parses the primitives at `path` (a JSON array). Labels are measured with
-// `metrics`. Fails through the reader on the first bad field.
+// Parses the primitives at `path` (a JSON array); the art measures its labels
+// with `metrics` when first measured. Fails through the reader on the first bad field.
 std::shared_ptr<VectorArt> parseArt(const Json& list, const DescriptorReader& rd, const std::string& path,
-                                    const TextMetrics& metrics, std::optional<Rect> declaredBounds);
+                                    std::shared_ptr<const TextMetrics> metrics, std::optional<Rect> declaredBounds);
 
 // Builds the outline of SVG path data (M L H V C Q A Z, absolute and relative)
 // on a cairo context. Returns the offset of the first bad character, or -1.

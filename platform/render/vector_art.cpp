@@ -43,8 +43,9 @@ void applyStrokeStyle(cairo_t* cr, const ArtPrimitive& p)
     cairo_set_line_join(cr, p.join);
 }
 
-// Drawn area of a primitive in its own units (groups: the parent's).
-void measure(ArtPrimitive& p, cairo_t* cr)
+// Drawn area of a primitive in its own units (groups: the parent's); a label's
+// line box is measured here too.
+void measure(ArtPrimitive& p, cairo_t* cr, const TextMetrics* metrics)
 {
     Rect body{};
     switch (p.kind) {
@@ -68,16 +69,22 @@ void measure(ArtPrimitive& p, cairo_t* cr)
         cairo_new_path(cr);
         break;
     }
-    case ArtPrimitive::Kind::Label:
+    case ArtPrimitive::Kind::Label: {
+        const Point size = metrics ? metrics->measure(p.text, p.format) : Point{};
+        double left = p.x;
+        if (p.format.align == TextFormat::Align::Center) left -= size.x / 2.0;
+        if (p.format.align == TextFormat::Align::Right) left -= size.x;
+        p.textBox = {left, p.y, size.x, size.y};
         body = p.textBox;
         // Glyphs may reach a little past the advance box (italic overhang,
         // outlines): leave room for them.
         body = expand(body, (p.outline ? p.outline->width : 0.0) + p.format.size * 0.1 + body.w * 0.02 + 1.0);
         break;
+    }
     case ArtPrimitive::Kind::Group: {
         Rect inner{};
         for (auto& it : p.items) {
-            measure(it, cr);
+            measure(it, cr, metrics);
             inner = inner.united(it.extent);
         }
         if (p.path) {
@@ -296,18 +303,26 @@ std::shared_ptr<cairo_path_t> makeArtPath(const std::function<void(cairo_t*)>& d
     return std::shared_ptr<cairo_path_t>(cairo_copy_path(s.cr), cairo_path_destroy);
 }
 
-VectorArt::VectorArt(std::vector<ArtPrimitive> items, std::optional<Rect> declaredBounds)
-    : items_(std::move(items)), declared_(declaredBounds)
+VectorArt::VectorArt(std::vector<ArtPrimitive> items, std::optional<Rect> declaredBounds,
+                     std::shared_ptr<const TextMetrics> metrics)
+    : items_(std::move(items)), declared_(declaredBounds), metrics_(std::move(metrics))
 {
+}
+
+void VectorArt::measure() const
+{
+    if (measured_) return;
+    measured_ = true;
     CairoScratch s;
     for (auto& p : items_) {
-        measure(p, s.cr);
+        platform::measure(p, s.cr, metrics_.get());
         extent_ = extent_.united(p.extent);
     }
 }
 
 void VectorArt::paint(cairo_t* cr, const FontEngine& fonts) const
 {
+    measure();
     for (const auto& p : items_) paintItem(cr, p, fonts, 1.0);
 }
 

@@ -48,7 +48,7 @@ struct ArtPrimitive {
     TextFormat format;
     std::optional<TextOutline> outline;
     double x = 0, y = 0;
-    Rect textBox; // the line box as measured at load
+    Rect textBox; // the line box, measured with the art
 
     // Group
     std::vector<ArtPrimitive> items;
@@ -64,22 +64,38 @@ std::shared_ptr<cairo_path_t> makeArtPath(const std::function<void(cairo_t*)>& d
 
 class VectorArt : public ArtSource {
 public:
-    // `declaredBounds` (the descriptor's hit area) overrides the drawn extent as bounds().
-    VectorArt(std::vector<ArtPrimitive> items, std::optional<Rect> declaredBounds = std::nullopt);
+    // `declaredBounds` (the descriptor's hit area) overrides the drawn extent as
+    // bounds(). The primitives' drawn areas are worked out when first needed (a
+    // screen made under a splash does not wait for them), labels measured with
+    // `metrics` (without: labels measure nothing).
+    VectorArt(std::vector<ArtPrimitive> items, std::optional<Rect> declaredBounds = std::nullopt,
+              std::shared_ptr<const TextMetrics> metrics = nullptr);
 
     // The hit area and layout bounds: the declared bounds, else the extent.
-    Rect bounds() const override { return declared_ ? *declared_ : extent_; }
+    Rect bounds() const override { return declared_ ? *declared_ : extent(); }
     // Everything painting may touch, including strokes and shadows.
-    Rect extent() const { return extent_; }
-    const std::vector<ArtPrimitive>& items() const { return items_; }
+    Rect extent() const
+    {
+        measure();
+        return extent_;
+    }
+    const std::vector<ArtPrimitive>& items() const
+    {
+        measure();
+        return items_;
+    }
 
     // Paints the art in art units under the context's current transform.
     void paint(cairo_t* cr, const FontEngine& fonts) const;
 
 private:
-    std::vector<ArtPrimitive> items_;
+    void measure() const; // fills in the primitives' areas and the extent, once
+
+    mutable std::vector<ArtPrimitive> items_;
     std::optional<Rect> declared_;
-    Rect extent_;
+    std::shared_ptr<const TextMetrics> metrics_;
+    mutable Rect extent_;
+    mutable bool measured_ = false;
 };
 
 } // namespace platform
