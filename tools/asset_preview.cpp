@@ -1,7 +1,7 @@
 // asset-preview: renders one clip of an asset directory to a PNG.
 //
-// Build (one line):
-//   g++ -std=c++20 -O2 -Wall -Wextra -I/work/main $(pkg-config --cflags cairo sdl2 SDL2_ttf) /work/main/tools/asset_preview.cpp /work/main/platform/assets.cpp /work/main/platform/asset_reader.cpp /work/main/platform/render/font_engine.cpp /work/main/platform/render/vector_art.cpp /work/main/platform/render/art_parse.cpp /work/main/platform/render/renderer.cpp /work/main/platform/scene.cpp /work/main/platform/log.cpp $(pkg-config --libs cairo sdl2 SDL2_ttf) -o asset-preview
+// Build:
+//   cmake --build --preset release --target asset-preview   (build/release/asset-preview)
 //
 // Usage:
 //   asset-preview <assetDir> <clipName> <out.png> [--frame N] [--scale S] [--background #RRGGBB] [--centre]
