@@ -122,7 +122,7 @@ void TileMap::reset(int w, int h)
     tilesX_ = (w + kTile - 1) / kTile;
     tilesY_ = (h + kTile - 1) / kTile;
     kinds_.assign(size_t(tilesX_) * size_t(tilesY_), Mixed);
-    made_[0] = made_[1] = false;
+    made_[0] = made_[1] = made_[2] = false;
 }
 
 namespace {
@@ -165,6 +165,18 @@ void TileMap::scan(pixman_image_t* image, const PixelBox& area)
             kinds_[size_t(ty) * size_t(tilesX_) + size_t(tx)] = lo == 255 ? Opaque : hi == 0 ? Clear : Mixed;
         }
     }
+    if (!made_[2]) return;
+    // The opaque pixels' region, made already, is brought up to date in the tiles read.
+    const PixelBox t = PixelBox{a.x0 / kTile * kTile, a.y0 / kTile * kTile, (a.x1 - 1) / kTile * kTile + kTile,
+                                (a.y1 - 1) / kTile * kTile + kTile}.clipped({0, 0, w_, h_});
+    pixman_region32_t fresh, old;
+    pixman_region32_init(&fresh);
+    runsIn(image, t, &fresh);
+    pixman_region32_init_rect(&old, t.x0, t.y0, unsigned(t.x1 - t.x0), unsigned(t.y1 - t.y0));
+    pixman_region32_subtract(&regions_[2], &regions_[2], &old);
+    pixman_region32_union(&regions_[2], &regions_[2], &fresh);
+    pixman_region32_fini(&old);
+    pixman_region32_fini(&fresh);
 }
 
 bool TileMap::covers(pixman_image_t* image, const PixelBox& box) const
@@ -215,6 +227,49 @@ const pixman_region32_t* TileMap::region(uint8_t which) const
     pixman_region32_init_rects(&regions_[slot], boxes.data(), int(boxes.size()));
     made_[slot] = true;
     return &regions_[slot];
+}
+
+void TileMap::runsIn(pixman_image_t* image, const PixelBox& area, pixman_region32_t* out) const
+{
+    const bool solid = pixman_image_get_format(image) == PIXMAN_x8r8g8b8;
+    const uint32_t* data = pixman_image_get_data(image);
+    const int stride = pixman_image_get_stride(image) / 4;
+    // Each row's runs; a row like the one above it makes their boxes taller.
+    std::vector<pixman_box32_t> boxes;
+    std::vector<int> runs, last; // a row's runs as x0, x1 pairs
+    size_t band = 0;             // the first box of the rows like `last`
+    for (int y = area.y0; y < area.y1; ++y) {
+        runs.clear();
+        const uint32_t* row = data + size_t(y) * size_t(stride);
+        auto add = [&](int x0, int x1) {
+            if (!runs.empty() && runs.back() == x0) runs.back() = x1;
+            else runs.insert(runs.end(), {x0, x1});
+        };
+        for (int tx = area.x0 / kTile; tx <= (area.x1 - 1) / kTile; ++tx) {
+            const PixelBox t = tile(tx, y / kTile);
+            const uint8_t k = kind(tx, y / kTile);
+            if (k == Opaque || (solid && k != Clear)) add(t.x0, t.x1);
+            for (int x = t.x0; k == Mixed && !solid && x < t.x1; ++x) {
+                if (row[x] >= 0xff000000u) add(x, x + 1);
+            }
+        }
+        if (y > area.y0 && runs == last) {
+            for (size_t b = band; b < boxes.size(); ++b) boxes[b].y2 = y + 1;
+            continue;
+        }
+        band = boxes.size();
+        for (size_t r = 0; r < runs.size(); r += 2) boxes.push_back({runs[r], y, runs[r + 1], y + 1});
+        std::swap(runs, last);
+    }
+    pixman_region32_fini(out);
+    pixman_region32_init_rects(out, boxes.data(), int(boxes.size()));
+}
+
+const pixman_region32_t* TileMap::opaqueRuns(pixman_image_t* image) const
+{
+    if (!made_[2]) runsIn(image, {0, 0, w_, h_}, &regions_[2]);
+    made_[2] = true;
+    return &regions_[2];
 }
 
 std::vector<Point> Octagon::corners(double margin) const
