@@ -95,6 +95,9 @@ public:
     // opaque runs of its mixed ones), made when asked for: what the image
     // hides of a sampled image below it, pixel for pixel.
     const pixman_region32_t* opaqueRuns(pixman_image_t* image) const;
+    // The pixels that are opaque with their neighbours right, below and
+    // right below (the top-left pixels of a smooth sample's opaque squares).
+    const pixman_region32_t* opaqueSquares(pixman_image_t* image) const;
     bool allOpaque() const { return std::all_of(kinds_.begin(), kinds_.end(), [](uint8_t k) { return k == Opaque; }); }
 
 private:
@@ -106,8 +109,8 @@ private:
     void runsIn(pixman_image_t* image, const PixelBox& area, pixman_region32_t* out) const;
     int w_ = 0, h_ = 0, tilesX_ = 0, tilesY_ = 0;
     std::vector<uint8_t> kinds_; // per tile, row by row
-    mutable pixman_region32_t regions_[3]; // Mixed, Opaque, opaque pixels
-    mutable bool made_[3] = {false, false, false};
+    mutable pixman_region32_t regions_[4]; // Mixed, Opaque, opaque pixels, opaque squares
+    mutable bool made_[4] = {false, false, false, false};
 };
 
 // One recorded drawing operation. What recording promises playback:

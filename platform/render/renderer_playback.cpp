@@ -111,6 +111,7 @@ public:
         pixman_region32_init(&now_);
         pixman_region32_init(&only_);
         pixman_region32_init(&tiles_);
+        pixman_region32_init(&scaled_);
     }
     ~Player()
     {
@@ -119,6 +120,7 @@ public:
         pixman_region32_fini(&now_);
         pixman_region32_fini(&only_);
         pixman_region32_fini(&tiles_);
+        pixman_region32_fini(&scaled_);
     }
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -275,6 +277,11 @@ private:
         for (size_t j : *hiders_) {
             const Op& h = ops_[j];
             if (j <= k || !h.bounds.intersects(r)) continue;
+            if (!h.whole) {
+                scaledOpaque(h, t);
+                pixman_region32_subtract(&only_, &only_, &scaled_);
+                continue;
+            }
             // In the hider's pixels for the while.
             const int dx = int(h.d.tx) - t.ox, dy = int(h.d.ty) - t.oy;
             pixman_region32_translate(&only_, -dx, -dy);
@@ -282,6 +289,31 @@ private:
             pixman_region32_translate(&only_, dx, dy);
         }
         return pixman_region32_not_empty(&only_) ? &only_ : nullptr;
+    }
+
+    // The pixels (in the target's) that a smooth upright image at full
+    // strength paints opaquely, into `scaled_`: those whose four samples are
+    // opaque (a thirty-second of a pixel to spare for rounding).
+    void scaledOpaque(const Op& h, const Level& t)
+    {
+        int n = 0;
+        const pixman_box32_t* from = pixman_region32_rectangles(h.raster->tiles.opaqueSquares(h.raster->pixels.get()), &n);
+        // A pixel whose centre maps to source position p samples from floor(p - 1/2) on:
+        // the pixels [lo, hi) sample from [s0, s1).
+        constexpr double kSpare = 1.0 / 32;
+        auto span = [](double scale, double offset, int s0, int s1, int& lo, int& hi) {
+            lo = int(std::ceil(scale * (s0 + kSpare + 0.5) + offset - 0.5));
+            hi = int(std::ceil(scale * (s1 - kSpare + 0.5) + offset - 0.5));
+        };
+        mapped_.clear();
+        for (int i = 0; i < n; ++i) {
+            int x0, x1, y0, y1;
+            span(h.d.a, h.d.tx - t.ox, from[i].x1, from[i].x2, x0, x1);
+            span(h.d.d, h.d.ty - t.oy, from[i].y1, from[i].y2, y0, y1);
+            if (x0 < x1 && y0 < y1) mapped_.push_back({x0, y0, x1, y1});
+        }
+        pixman_region32_fini(&scaled_);
+        pixman_region32_init_rects(&scaled_, mapped_.data(), int(mapped_.size()));
     }
 
     // An image drawn through its transform by our own code (see sampled.hpp)
@@ -366,6 +398,8 @@ private:
     pixman_region32_t base_, now_; // what may be drawn now: in device pixels, and in the target's
     pixman_region32_t only_;       // `now_` where an image may draw
     pixman_region32_t tiles_;      // an image's tiles that are not clear
+    pixman_region32_t scaled_;     // what a scaled hider paints opaquely
+    std::vector<pixman_box32_t> mapped_; // its boxes, reused
     bool dirty_ = true;            // `now_` is to be worked out again
     bool set_ = false;             // the target's clip is `now_`
 };
@@ -389,9 +423,10 @@ void Renderer::drawAreas(const std::vector<Op>& ops, const Target& target, const
     Player player(ops, target.image, target.ox, target.oy, target.clear, groupPixels_, ownSampling_ && samplesFast());
     pixman_region32_t hidden;
     pixman_region32_init(&hidden);
-    // The whole images at full strength above the start (the occluder among
-    // them): an image drawn through a transform below one is drawn only
-    // around its opaque pixels (a turning flare behind the lobby's buttons).
+    // The images at full strength above the start, whole or smooth and upright
+    // (the occluder among them): an image drawn through a transform below one
+    // is drawn only around its opaque pixels (a turning flare behind the
+    // lobby's buttons, a glow behind a bouncing button).
     std::vector<size_t> hiders;
     for (const PixelBox& box : areas) {
         // Start at the last image that paints the whole area opaquely: nothing below it shows.
@@ -423,9 +458,12 @@ void Renderer::drawAreas(const std::vector<Op>& ops, const Target& target, const
                 continue;
             }
             if (!op.bounds.intersects(box)) continue;
+            if (below > 0 && k > start && op.kind == Op::Kind::Image && op.top && op.raster && op.alpha >= 1.0) {
+                // Whole, or smooth and upright (hiding where its four samples are opaque).
+                if (op.whole || (op.smooth && op.d.b == 0 && op.d.c == 0 && op.d.a > 0 && op.d.d > 0)) hiders.push_back(k);
+            }
             if (below > 0 && k > start && op.kind == Op::Kind::Image && op.top && op.whole && op.raster &&
                 op.alpha >= 1.0) {
-                hiders.push_back(k);
                 const int ox = int(op.d.tx), oy = int(op.d.ty);
                 const long n = op.raster->tiles.opaqueIn({box.x0 - ox, box.y0 - oy, box.x1 - ox, box.y1 - oy});
                 if (n * below > best) {
