@@ -359,6 +359,7 @@ Renderer::~Renderer() = default;
 void Renderer::clearCache()
 {
     layers_.clear();
+    spareStores_.clear();
     rasters_.clear();
     artBytes_ = 0;
 }
@@ -513,7 +514,22 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
         for (const auto& b : drawn_) cairo_surface_mark_dirty_rectangle(target, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
     }
     // A layer not drawn this frame is let go with its image.
-    for (auto it = layers_.begin(); it != layers_.end();) it = it->second->lastUsed != frames_ ? layers_.erase(it) : std::next(it);
+    // (Its memory is kept for the next new layer, up to a screen's worth: a layer
+    // hidden for a frame comes back without the system's fresh pages.)
+    size_t spare = 0;
+    for (const auto& s : spareStores_) spare += s->size();
+    for (auto it = layers_.begin(); it != layers_.end();) {
+        if (it->second->lastUsed == frames_) {
+            ++it;
+            continue;
+        }
+        auto& store = it->second->store;
+        if (store && spare + store->size() <= size_t(w) * size_t(h)) {
+            spare += store->size();
+            spareStores_.push_back(std::move(store));
+        }
+        it = layers_.erase(it);
+    }
     valid_ = true;
     std::swap(previous_, ops_);
     ops_.clear();
