@@ -122,7 +122,7 @@ void TileMap::reset(int w, int h)
     tilesX_ = (w + kTile - 1) / kTile;
     tilesY_ = (h + kTile - 1) / kTile;
     kinds_.assign(size_t(tilesX_) * size_t(tilesY_), Mixed);
-    made_[0] = made_[1] = false;
+    made_[0] = made_[1] = made_[2] = made_[3] = false;
 }
 
 namespace {
@@ -146,25 +146,37 @@ void TileMap::scan(pixman_image_t* image, const PixelBox& area)
 {
     const PixelBox a = area.clipped({0, 0, w_, h_});
     if (a.empty() || image == nullptr) return;
-    made_[0] = made_[1] = false;
+    made_[0] = made_[1] = made_[3] = false;
     const bool solid = pixman_image_get_format(image) == PIXMAN_x8r8g8b8;
     const uint32_t* data = pixman_image_get_data(image);
     const int stride = pixman_image_get_stride(image) / 4;
     for (int ty = a.y0 / kTile; ty <= (a.y1 - 1) / kTile; ++ty) {
         for (int tx = a.x0 / kTile; tx <= (a.x1 - 1) / kTile; ++tx) {
             const PixelBox t = tile(tx, ty);
-            uint32_t lo = 255, hi = solid ? 255 : 0;
-            // A row that makes the tile mixed ends the scan.
-            for (int y = t.y0; y < t.y1 && !solid && (lo == 255 || hi == 0); ++y) {
+            // The alpha bytes of all its pixels and of any (a row that makes the tile mixed ends the scan).
+            uint32_t all = 0xff000000u, any = solid ? 0xff000000u : 0u;
+            for (int y = t.y0; y < t.y1 && !solid && (all >= 0xff000000u || any < 0x01000000u); ++y) {
                 const uint32_t* row = data + size_t(y) * size_t(stride);
                 for (int x = t.x0; x < t.x1; ++x) {
-                    lo = std::min(lo, row[x] >> 24);
-                    hi = std::max(hi, row[x] >> 24);
+                    all &= row[x];
+                    any |= row[x];
                 }
             }
-            kinds_[size_t(ty) * size_t(tilesX_) + size_t(tx)] = lo == 255 ? Opaque : hi == 0 ? Clear : Mixed;
+            kinds_[size_t(ty) * size_t(tilesX_) + size_t(tx)] = all >= 0xff000000u ? Opaque : any < 0x01000000u ? Clear : Mixed;
         }
     }
+    if (!made_[2]) return;
+    // The opaque pixels' region, made already, is brought up to date in the tiles read.
+    const PixelBox t = PixelBox{a.x0 / kTile * kTile, a.y0 / kTile * kTile, (a.x1 - 1) / kTile * kTile + kTile,
+                                (a.y1 - 1) / kTile * kTile + kTile}.clipped({0, 0, w_, h_});
+    pixman_region32_t fresh, old;
+    pixman_region32_init(&fresh);
+    runsIn(image, t, &fresh);
+    pixman_region32_init_rect(&old, t.x0, t.y0, unsigned(t.x1 - t.x0), unsigned(t.y1 - t.y0));
+    pixman_region32_subtract(&regions_[2], &regions_[2], &old);
+    pixman_region32_union(&regions_[2], &regions_[2], &fresh);
+    pixman_region32_fini(&old);
+    pixman_region32_fini(&fresh);
 }
 
 bool TileMap::covers(pixman_image_t* image, const PixelBox& box) const
@@ -215,6 +227,69 @@ const pixman_region32_t* TileMap::region(uint8_t which) const
     pixman_region32_init_rects(&regions_[slot], boxes.data(), int(boxes.size()));
     made_[slot] = true;
     return &regions_[slot];
+}
+
+void TileMap::runsIn(pixman_image_t* image, const PixelBox& area, pixman_region32_t* out) const
+{
+    const bool solid = pixman_image_get_format(image) == PIXMAN_x8r8g8b8;
+    const uint32_t* data = pixman_image_get_data(image);
+    const int stride = pixman_image_get_stride(image) / 4;
+    // Each row's runs; a row like the one above it makes their boxes taller.
+    std::vector<pixman_box32_t> boxes;
+    std::vector<int> runs, last; // a row's runs as x0, x1 pairs
+    size_t band = 0;             // the first box of the rows like `last`
+    for (int y = area.y0; y < area.y1; ++y) {
+        runs.clear();
+        const uint32_t* row = data + size_t(y) * size_t(stride);
+        auto add = [&](int x0, int x1) {
+            if (!runs.empty() && runs.back() == x0) runs.back() = x1;
+            else runs.insert(runs.end(), {x0, x1});
+        };
+        for (int tx = area.x0 / kTile; tx <= (area.x1 - 1) / kTile; ++tx) {
+            const PixelBox t = tile(tx, y / kTile);
+            const uint8_t k = kind(tx, y / kTile);
+            if (k == Opaque || (solid && k != Clear)) add(t.x0, t.x1);
+            for (int x = t.x0; k == Mixed && !solid && x < t.x1;) {
+                while (x < t.x1 && row[x] < 0xff000000u) ++x;
+                const int from = x;
+                while (x < t.x1 && row[x] >= 0xff000000u) ++x;
+                if (x > from) add(from, x);
+            }
+        }
+        if (y > area.y0 && runs == last) {
+            for (size_t b = band; b < boxes.size(); ++b) boxes[b].y2 = y + 1;
+            continue;
+        }
+        band = boxes.size();
+        for (size_t r = 0; r < runs.size(); r += 2) boxes.push_back({runs[r], y, runs[r + 1], y + 1});
+        std::swap(runs, last);
+    }
+    pixman_region32_fini(out);
+    pixman_region32_init_rects(out, boxes.data(), int(boxes.size()));
+}
+
+const pixman_region32_t* TileMap::opaqueRuns(pixman_image_t* image) const
+{
+    if (!made_[2]) runsIn(image, {0, 0, w_, h_}, &regions_[2]);
+    made_[2] = true;
+    return &regions_[2];
+}
+
+const pixman_region32_t* TileMap::opaqueSquares(pixman_image_t* image) const
+{
+    if (made_[3]) return &regions_[3];
+    const pixman_region32_t* runs = opaqueRuns(image);
+    pixman_region32_t moved;
+    pixman_region32_init(&moved);
+    pixman_region32_copy(&regions_[3], runs);
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, {0, -1}, {-1, -1}}) {
+        pixman_region32_copy(&moved, runs);
+        pixman_region32_translate(&moved, dx, dy);
+        pixman_region32_intersect(&regions_[3], &regions_[3], &moved);
+    }
+    pixman_region32_fini(&moved);
+    made_[3] = true;
+    return &regions_[3];
 }
 
 std::vector<Point> Octagon::corners(double margin) const
@@ -269,10 +344,12 @@ const Octagon& Renderer::Raster::reach() const
 
 size_t Renderer::KeyHash::operator()(const Key& k) const
 {
-    size_t h = std::hash<const void*>()(k.art);
-    h ^= std::hash<double>()(k.sx) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    h ^= std::hash<double>()(k.sy) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h;
+    uint64_t x, y;
+    std::memcpy(&x, &k.sx, sizeof x);
+    std::memcpy(&y, &k.sy, sizeof y);
+    uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(k.art)) ^ x * 0x9e3779b97f4a7c15ull ^ y * 0xc2b2ae3d27d4eb4full);
+    h *= 0xff51afd7ed558ccdull;
+    return size_t(h ^ (h >> 32));
 }
 
 Renderer::Renderer(std::shared_ptr<FontEngine> fonts) : fonts_(std::move(fonts)) {}
@@ -282,6 +359,7 @@ Renderer::~Renderer() = default;
 void Renderer::clearCache()
 {
     layers_.clear();
+    spareStores_.clear();
     rasters_.clear();
     artBytes_ = 0;
 }
@@ -436,7 +514,22 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
         for (const auto& b : drawn_) cairo_surface_mark_dirty_rectangle(target, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
     }
     // A layer not drawn this frame is let go with its image.
-    for (auto it = layers_.begin(); it != layers_.end();) it = it->second->lastUsed != frames_ ? layers_.erase(it) : std::next(it);
+    // (Its memory is kept for the next new layer, up to a screen's worth: a layer
+    // hidden for a frame comes back without the system's fresh pages.)
+    size_t spare = 0;
+    for (const auto& s : spareStores_) spare += s->size();
+    for (auto it = layers_.begin(); it != layers_.end();) {
+        if (it->second->lastUsed == frames_) {
+            ++it;
+            continue;
+        }
+        auto& store = it->second->store;
+        if (store && spare + store->size() <= size_t(w) * size_t(h)) {
+            spare += store->size();
+            spareStores_.push_back(std::move(store));
+        }
+        it = layers_.erase(it);
+    }
     valid_ = true;
     std::swap(previous_, ops_);
     ops_.clear();

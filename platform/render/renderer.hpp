@@ -206,6 +206,7 @@ private:
     // redrew this frame (the screen draws those again).
     struct Layer;
     std::unordered_map<const DisplayObject*, std::unique_ptr<Layer>> layers_;
+    std::vector<std::shared_ptr<std::vector<uint32_t>>> spareStores_; // memory of layers let go
     std::vector<PixelBox> layerChanges_;
     std::vector<Op> layerOps_; // a layer's operations while it is recorded
     bool inLayer_ = false;

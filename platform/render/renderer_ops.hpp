@@ -91,6 +91,13 @@ public:
     long opaqueIn(const PixelBox& box) const;
     const pixman_region32_t* opaque() const { return region(Opaque); }
     const pixman_region32_t* mixed() const { return region(Mixed); }
+    // The region of every opaque pixel of `image` (its opaque tiles and the
+    // opaque runs of its mixed ones), made when asked for: what the image
+    // hides of a sampled image below it, pixel for pixel.
+    const pixman_region32_t* opaqueRuns(pixman_image_t* image) const;
+    // The pixels that are opaque with their neighbours right, below and
+    // right below (the top-left pixels of a smooth sample's opaque squares).
+    const pixman_region32_t* opaqueSquares(pixman_image_t* image) const;
     bool allOpaque() const { return std::all_of(kinds_.begin(), kinds_.end(), [](uint8_t k) { return k == Opaque; }); }
 
 private:
@@ -98,10 +105,12 @@ private:
     uint8_t kind(int tx, int ty) const { return kinds_[size_t(ty) * size_t(tilesX_) + size_t(tx)]; }
     // The region of the tiles of one kind.
     const pixman_region32_t* region(uint8_t which) const;
+    // The opaque pixels of `image` in `area` (whole tiles), into `out`.
+    void runsIn(pixman_image_t* image, const PixelBox& area, pixman_region32_t* out) const;
     int w_ = 0, h_ = 0, tilesX_ = 0, tilesY_ = 0;
     std::vector<uint8_t> kinds_; // per tile, row by row
-    mutable pixman_region32_t regions_[2]; // Mixed, Opaque
-    mutable bool made_[2] = {false, false};
+    mutable pixman_region32_t regions_[4]; // Mixed, Opaque, opaque pixels, opaque squares
+    mutable bool made_[4] = {false, false, false, false};
 };
 
 // One recorded drawing operation. What recording promises playback:

@@ -111,6 +111,7 @@ public:
         pixman_region32_init(&now_);
         pixman_region32_init(&only_);
         pixman_region32_init(&tiles_);
+        pixman_region32_init(&scaled_);
     }
     ~Player()
     {
@@ -119,16 +120,21 @@ public:
         pixman_region32_fini(&now_);
         pixman_region32_fini(&only_);
         pixman_region32_fini(&tiles_);
+        pixman_region32_fini(&scaled_);
     }
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
     // Plays the operations from `start` inside `area`; `covered`: that one
     // paints the area opaquely (it is copied, nothing is cleared first). Below
-    // operation `occluder` (if any) only the area less `hidden` is drawn.
-    void play(const PixelBox& area, size_t start, bool covered, size_t occluder, const pixman_region32_t* hidden)
+    // operation `occluder` (if any) only the area less `hidden` is drawn; an
+    // image drawn through a transform leaves out too the opaque pixels of the
+    // `hiders` above it (see drawAreas).
+    void play(const PixelBox& area, size_t start, bool covered, size_t occluder, const pixman_region32_t* hidden,
+              const std::vector<size_t>& hiders)
     {
         area_ = area;
+        hiders_ = &hiders;
         clips_.assign(1, area);
         pixman_region32_fini(&base_);
         pixman_region32_init_rect(&base_, area.x0, area.y0, unsigned(area.x1 - area.x0), unsigned(area.y1 - area.y0));
@@ -147,7 +153,7 @@ public:
             }
             switch (op.kind) {
             case Op::Kind::Image:
-                if (op.bounds.intersects(clips_.back())) image(op, covered && k == start ? PIXMAN_OP_SRC : PIXMAN_OP_OVER);
+                if (op.bounds.intersects(clips_.back())) image(op, k, covered && k == start ? PIXMAN_OP_SRC : PIXMAN_OP_OVER);
                 break;
             case Op::Kind::Fill:
                 composite(PIXMAN_OP_OVER, solid(op.argb, op.alpha).get(), nullptr, op.bounds, 0, 0);
@@ -211,13 +217,15 @@ private:
 
     // An image operation (see `place`): a whole one copied from its pixels at
     // its offset, another sampled through its transform at each pixel's centre.
-    void image(const Op& op, pixman_op_t how)
+    void image(const Op& op, size_t k, pixman_op_t how)
     {
         pixman_image_t* src = op.pixels.get();
         // Turned, or smooth and upright (not mirrored across): our own code's, where it runs.
         const bool upright = op.d.b == 0 && op.d.c == 0 && op.d.a > 0;
+        pixman_region32_t* open = op.whole ? nullptr : openBelow(op, k);
+        if (open == nullptr && !op.whole) return;
         if (ownSampling_ && !op.whole && (!op.smooth || upright) && how == PIXMAN_OP_OVER) {
-            sampled(op);
+            sampled(op, *open);
             return;
         }
         int sx = 0, sy = 0;
@@ -235,7 +243,13 @@ private:
             pixman_image_set_filter(src, op.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
         }
         Pixels mask = op.alpha < 1.0 ? solid(0xFF000000u, op.alpha) : nullptr;
-        if (!op.whole || op.raster == nullptr) {
+        if (!op.whole) {
+            pixman_image_set_clip_region32(targets_.back().image, open);
+            set_ = false;
+            draw(how, src, mask.get(), op.bounds.clipped(clips_.back()), 0, 0);
+            return;
+        }
+        if (op.raster == nullptr) {
             composite(how, src, mask.get(), op.bounds, sx, sy);
             return;
         }
@@ -250,15 +264,63 @@ private:
         composite(how, src, nullptr, op.bounds, sx, sy, op.raster->tiles.mixed());
     }
 
-    // An image drawn through its transform by our own code (see sampled.hpp),
-    // box by box of the region.
-    void sampled(const Op& op)
+    // What an image drawn through a transform may draw (in the target's
+    // pixels): what may be drawn now within its bounds, less the opaque pixels
+    // of the hiders above it; null when that is nothing.
+    pixman_region32_t* openBelow(const Op& op, size_t k)
     {
         const PixelBox r = op.bounds.clipped(clips_.back());
-        if (r.empty()) return;
+        if (r.empty()) return nullptr;
         const Level& t = targets_.back();
         clipNow(t);
         pixman_region32_intersect_rect(&only_, &now_, r.x0 - t.ox, r.y0 - t.oy, unsigned(r.x1 - r.x0), unsigned(r.y1 - r.y0));
+        for (size_t j : *hiders_) {
+            const Op& h = ops_[j];
+            if (j <= k || !h.bounds.intersects(r)) continue;
+            if (!h.whole) {
+                scaledOpaque(h, t);
+                pixman_region32_subtract(&only_, &only_, &scaled_);
+                continue;
+            }
+            // In the hider's pixels for the while.
+            const int dx = int(h.d.tx) - t.ox, dy = int(h.d.ty) - t.oy;
+            pixman_region32_translate(&only_, -dx, -dy);
+            pixman_region32_subtract(&only_, &only_, h.raster->tiles.opaqueRuns(h.raster->pixels.get()));
+            pixman_region32_translate(&only_, dx, dy);
+        }
+        return pixman_region32_not_empty(&only_) ? &only_ : nullptr;
+    }
+
+    // The pixels (in the target's) that a smooth upright image at full
+    // strength paints opaquely, into `scaled_`: those whose four samples are
+    // opaque (a thirty-second of a pixel to spare for rounding).
+    void scaledOpaque(const Op& h, const Level& t)
+    {
+        int n = 0;
+        const pixman_box32_t* from = pixman_region32_rectangles(h.raster->tiles.opaqueSquares(h.raster->pixels.get()), &n);
+        // A pixel whose centre maps to source position p samples from floor(p - 1/2) on:
+        // the pixels [lo, hi) sample from [s0, s1).
+        constexpr double kSpare = 1.0 / 32;
+        auto span = [](double scale, double offset, int s0, int s1, int& lo, int& hi) {
+            lo = int(std::ceil(scale * (s0 + kSpare + 0.5) + offset - 0.5));
+            hi = int(std::ceil(scale * (s1 - kSpare + 0.5) + offset - 0.5));
+        };
+        mapped_.clear();
+        for (int i = 0; i < n; ++i) {
+            int x0, x1, y0, y1;
+            span(h.d.a, h.d.tx - t.ox, from[i].x1, from[i].x2, x0, x1);
+            span(h.d.d, h.d.ty - t.oy, from[i].y1, from[i].y2, y0, y1);
+            if (x0 < x1 && y0 < y1) mapped_.push_back({x0, y0, x1, y1});
+        }
+        pixman_region32_fini(&scaled_);
+        pixman_region32_init_rects(&scaled_, mapped_.data(), int(mapped_.size()));
+    }
+
+    // An image drawn through its transform by our own code (see sampled.hpp)
+    // inside `open` (in the target's pixels).
+    void sampled(const Op& op, const pixman_region32_t& open)
+    {
+        const Level& t = targets_.back();
         auto rows = [](pixman_image_t* i) {
             return PixelRows{pixman_image_get_data(i), pixman_image_get_width(i), pixman_image_get_height(i),
                              pixman_image_get_stride(i) / 4, pixman_image_get_format(i) == PIXMAN_x8r8g8b8};
@@ -273,10 +335,10 @@ private:
         const Sampling how{op.d.inverted(), op.smooth, uint32_t(std::lround(std::clamp(op.alpha, 0.0, 1.0) * 255.0)),
                            reach_.data(), int(reach_.size())};
         int n = 0;
-        const pixman_box32_t* boxes = pixman_region32_rectangles(&only_, &n);
-        for (int i = 0; i < n; ++i) {
-            drawSampled(src, dst, t.ox, t.oy, how, boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2, scratch_);
-        }
+        const pixman_box32_t* boxes = pixman_region32_rectangles(&open, &n);
+        boxes_.clear();
+        for (int i = 0; i < n; ++i) boxes_.push_back({boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+        drawSampled(src, dst, t.ox, t.oy, how, boxes_, scratch_);
     }
 
     // Works out what may be drawn now in the current target, if it changed.
@@ -311,6 +373,13 @@ private:
             pixman_image_set_clip_region32(t.image, &now_);
             set_ = true;
         }
+        draw(how, src, mask, r, sx, sy);
+    }
+
+    // The composite itself, over `r` (device pixels) inside the target's clip region as it is.
+    void draw(pixman_op_t how, pixman_image_t* src, pixman_image_t* mask, const PixelBox& r, int sx, int sy)
+    {
+        const Level& t = targets_.back();
         pixman_image_composite32(how, src, mask, t.image, r.x0 + sx, r.y0 + sy, 0, 0, r.x0 - t.ox, r.y0 - t.oy,
                                  r.x1 - r.x0, r.y1 - r.y0);
     }
@@ -320,13 +389,17 @@ private:
     bool ownSampling_; // images drawn through a transform by our own code
     std::vector<Point> reach_;     // where such an image's pixels lie, reused
     std::vector<uint32_t> scratch_; // its row's column values, reused
+    std::vector<PixelBox> boxes_;   // the boxes it draws, reused
+    const std::vector<size_t>* hiders_ = nullptr;
     std::vector<std::vector<uint32_t>>& buffers_; // the groups' pixels, by depth
     std::vector<Level> targets_; // the target, and the groups being drawn
     std::vector<PixelBox> clips_; // the area, and the clips and groups it is inside
     PixelBox area_;
     pixman_region32_t base_, now_; // what may be drawn now: in device pixels, and in the target's
-    pixman_region32_t only_;       // `now_` where an image is not clear
+    pixman_region32_t only_;       // `now_` where an image may draw
     pixman_region32_t tiles_;      // an image's tiles that are not clear
+    pixman_region32_t scaled_;     // what a scaled hider paints opaquely
+    std::vector<pixman_box32_t> mapped_; // its boxes, reused
     bool dirty_ = true;            // `now_` is to be worked out again
     bool set_ = false;             // the target's clip is `now_`
 };
@@ -350,6 +423,11 @@ void Renderer::drawAreas(const std::vector<Op>& ops, const Target& target, const
     Player player(ops, target.image, target.ox, target.oy, target.clear, groupPixels_, ownSampling_ && samplesFast());
     pixman_region32_t hidden;
     pixman_region32_init(&hidden);
+    // The images at full strength above the start, whole or smooth and upright
+    // (the occluder among them): an image drawn through a transform below one
+    // is drawn only around its opaque pixels (a turning flare behind the
+    // lobby's buttons, a glow behind a bouncing button).
+    std::vector<size_t> hiders;
     for (const PixelBox& box : areas) {
         // Start at the last image that paints the whole area opaquely: nothing below it shows.
         size_t start = 0;
@@ -371,6 +449,7 @@ void Renderer::drawAreas(const std::vector<Op>& ops, const Target& target, const
         size_t occluder = SIZE_MAX;
         long best = 0;
         int below = 0;
+        hiders.clear();
         for (size_t k = start; occlusion_ && k < ops.size(); ++k) {
             const Op& op = ops[k];
             if (op.kind == Op::Kind::PushClip || op.kind == Op::Kind::PushGroup) {
@@ -379,6 +458,10 @@ void Renderer::drawAreas(const std::vector<Op>& ops, const Target& target, const
                 continue;
             }
             if (!op.bounds.intersects(box)) continue;
+            if (below > 0 && k > start && op.kind == Op::Kind::Image && op.top && op.raster && op.alpha >= 1.0) {
+                // Whole, or smooth and upright (hiding where its four samples are opaque).
+                if (op.whole || (op.smooth && op.d.b == 0 && op.d.c == 0 && op.d.a > 0 && op.d.d > 0)) hiders.push_back(k);
+            }
             if (below > 0 && k > start && op.kind == Op::Kind::Image && op.top && op.whole && op.raster &&
                 op.alpha >= 1.0) {
                 const int ox = int(op.d.tx), oy = int(op.d.ty);
@@ -397,7 +480,7 @@ void Renderer::drawAreas(const std::vector<Op>& ops, const Target& target, const
             pixman_region32_intersect_rect(&hidden, &hidden, box.x0, box.y0, unsigned(box.x1 - box.x0),
                                            unsigned(box.y1 - box.y0));
         }
-        player.play(box, start, covered, occluder, occluder != SIZE_MAX ? &hidden : nullptr);
+        player.play(box, start, covered, occluder, occluder != SIZE_MAX ? &hidden : nullptr, hiders);
     }
     pixman_region32_fini(&hidden);
 }

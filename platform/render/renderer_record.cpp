@@ -228,14 +228,25 @@ void Renderer::recordLayer(const Container& c, size_t first, size_t last, const 
     Layer& layer = *slot;
     layer.lastUsed = frames_;
     Raster& img = layer.image;
+    // It keeps its box while what it holds lies inside it: a member gone (a
+    // button hidden) leaves its pixels clear rather than a smaller layer drawn anew.
+    if (partial_ && img.pixels && layer.box.covers(box)) box = layer.box;
     const int w = box.x1 - box.x0, h = box.y1 - box.y0;
     const bool fresh = !partial_ || !img.pixels || layer.box != box;
     if (!img.pixels || img.w != w || img.h != h) {
         const size_t rows = layer.store ? layer.store->size() / size_t(layer.capacity) : 0;
         if (!layer.store || w > layer.capacity || size_t(h) > rows) {
-            // Room for a little growth each way.
+            // Room for a little growth each way, in memory a layer let go left if it is large enough.
             layer.capacity = w + w / 8 + 16;
-            layer.store = std::make_shared<std::vector<uint32_t>>(size_t(layer.capacity) * size_t(h + h / 8 + 16));
+            const size_t need = size_t(layer.capacity) * size_t(h + h / 8 + 16);
+            auto spare = std::find_if(spareStores_.begin(), spareStores_.end(),
+                                      [&](const auto& s) { return s.use_count() == 1 && s->size() >= need; });
+            if (spare != spareStores_.end()) {
+                layer.store = std::move(*spare);
+                spareStores_.erase(spare);
+            } else {
+                layer.store = std::make_shared<std::vector<uint32_t>>(need);
+            }
         }
         pixman_image_t* p = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, layer.store->data(), layer.capacity * 4);
         // The image holds the memory it shows.

@@ -401,42 +401,49 @@ bool samplesFast()
 bool samplesFast() { return false; }
 #endif
 
-void drawSampled(const PixelRows& src, const PixelRows& dst, int ox, int oy, const Sampling& how, int x0, int y0,
-                 int x1, int y1, std::vector<uint32_t>& scratch)
+void drawSampled(const PixelRows& src, const PixelRows& dst, int ox, int oy, const Sampling& how,
+                 const std::vector<PixelBox>& boxes, std::vector<uint32_t>& scratch)
 {
     const Matrix& m = how.toSource;
     // Samples of smooth images are of their top-left source pixel: half a pixel off.
     const double off = how.smooth ? 0.5 : 0.0;
     const int64_t du = std::llround(m.a * 65536.0), dv = std::llround(m.b * 65536.0);
     if (how.smooth && scratch.size() < size_t(src.width) + 64) scratch.resize(size_t(src.width) + 64);
-    for (int y = y0; y < y1; ++y) {
-        // The source position of device pixel (0, y)'s centre; pixel x's is x steps on.
-        const double cy = y + oy + 0.5;
-        const int64_t u0 = std::llround((m.a * 0.5 + m.c * cy + m.tx - off) * 65536.0);
-        const int64_t v0 = std::llround((m.b * 0.5 + m.d * cy + m.ty - off) * 65536.0);
-        // The row's stretch inside the reach, a pixel to spare each side.
-        double lo = 1e30, hi = -1e30;
-        for (int i = 0; i < how.corners; ++i) {
-            const Point& p = how.reach[i];
-            const Point& q = how.reach[(i + 1) % how.corners];
-            if ((p.y <= cy && q.y >= cy) || (q.y <= cy && p.y >= cy)) {
-                const double x = p.y == q.y ? p.x : p.x + (cy - p.y) * (q.x - p.x) / (q.y - p.y);
-                lo = std::min({lo, x, p.y == q.y ? q.x : x});
-                hi = std::max({hi, x, p.y == q.y ? q.x : x});
+    for (size_t band = 0, next = 0; band < boxes.size(); band = next) {
+        // A band: the boxes of the same rows.
+        for (next = band + 1; next < boxes.size() && boxes[next].y0 == boxes[band].y0;) ++next;
+        for (int y = boxes[band].y0; y < boxes[band].y1; ++y) {
+            // The source position of device pixel (0, y)'s centre; pixel x's is x steps on.
+            const double cy = y + oy + 0.5;
+            const int64_t u0 = std::llround((m.a * 0.5 + m.c * cy + m.tx - off) * 65536.0);
+            const int64_t v0 = std::llround((m.b * 0.5 + m.d * cy + m.ty - off) * 65536.0);
+            // The row's stretch inside the reach, a pixel to spare each side.
+            double lo = 1e30, hi = -1e30;
+            for (int i = 0; i < how.corners; ++i) {
+                const Point& p = how.reach[i];
+                const Point& q = how.reach[(i + 1) % how.corners];
+                if ((p.y <= cy && q.y >= cy) || (q.y <= cy && p.y >= cy)) {
+                    const double x = p.y == q.y ? p.x : p.x + (cy - p.y) * (q.x - p.x) / (q.y - p.y);
+                    lo = std::min({lo, x, p.y == q.y ? q.x : x});
+                    hi = std::max({hi, x, p.y == q.y ? q.x : x});
+                }
+            }
+            if (lo > hi) continue;
+            for (size_t b = band; b < next; ++b) {
+                const int xa = std::max(boxes[b].x0 + ox, int(std::floor(lo)) - 1);
+                const int xb = std::min(boxes[b].x1 + ox, int(std::ceil(hi)) + 1);
+                if (xa >= xb) continue;
+                const Row row{&src, dst.data + size_t(y) * size_t(dst.stride) + (xa - ox), xa, xb, u0 + xa * du,
+                              v0 + xa * dv, du, dv, how.alpha, scratch.data(), scratch.size()};
+#ifdef QUENMARA_SAMPLED_AVX2
+                if (how.smooth) bilinearAvx2(row);
+                else nearestAvx2(row);
+#else
+                if (how.smooth) bilinearScalar(row);
+                else nearestScalar(row);
+#endif
             }
         }
-        if (lo > hi) continue;
-        const int xa = std::max(x0 + ox, int(std::floor(lo)) - 1), xb = std::min(x1 + ox, int(std::ceil(hi)) + 1);
-        if (xa >= xb) continue;
-        const Row row{&src, dst.data + size_t(y) * size_t(dst.stride) + (xa - ox), xa, xb, u0 + xa * du, v0 + xa * dv,
-                      du, dv, how.alpha, scratch.data(), scratch.size()};
-#ifdef QUENMARA_SAMPLED_AVX2
-        if (how.smooth) bilinearAvx2(row);
-        else nearestAvx2(row);
-#else
-        if (how.smooth) bilinearScalar(row);
-        else nearestScalar(row);
-#endif
     }
 }
 

@@ -9,6 +9,7 @@
 // in 1/256ths); each pixel is worked out from its own position alone, so any
 // area comes out as in a whole frame.
 #include "platform/geometry.hpp"
+#include "platform/render/renderer.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -39,9 +40,10 @@ struct Sampling {
     int corners = 0;
 };
 
-// Composites `src` OVER the pixels of `dst` in [x0, x1) x [y0, y1) (in `dst`'s
-// pixels, the device pixel (ox, oy) at its top left). `scratch` is reused.
-void drawSampled(const PixelRows& src, const PixelRows& dst, int ox, int oy, const Sampling& how, int x0, int y0,
-                 int x1, int y1, std::vector<uint32_t>& scratch);
+// Composites `src` OVER the pixels of `dst` in `boxes` (in `dst`'s pixels, the
+// device pixel (ox, oy) at its top left; banded as a pixman region's: rows of
+// boxes of the same height, left to right). `scratch` is reused.
+void drawSampled(const PixelRows& src, const PixelRows& dst, int ox, int oy, const Sampling& how,
+                 const std::vector<PixelBox>& boxes, std::vector<uint32_t>& scratch);
 
 } // namespace platform
