@@ -367,7 +367,7 @@ void Renderer::clearCache()
 namespace {
 constexpr int kBand = 256;                   // rows of large art painted at a time
 constexpr int kBandMargin = 32;              // rows painted beyond a band each side (past a shadow's blur)
-constexpr size_t kBanded = size_t(4) << 20; // art of more bytes than this is painted in bands
+constexpr size_t kBanded = size_t(8) << 20; // art of more bytes than this is painted in bands
 } // namespace
 
 void Renderer::paintArt(const VectorArt& art, pixman_image_t* into, int x0, int y0) const
