@@ -367,7 +367,18 @@ void Renderer::clearCache()
 namespace {
 constexpr int kBand = 256;                   // rows of large art painted at a time
 constexpr int kBandMargin = 32;              // rows painted beyond a band each side (past a shadow's blur)
-constexpr size_t kBanded = size_t(8) << 20; // art of more bytes than this is painted in bands
+constexpr size_t kBanded = size_t(4) << 20; // art of more bytes than this may be painted in bands
+
+// Whether painting goes through images of its own as large as what it paints
+// on (a faded group of several items, a faded shape filled and stroked).
+bool paintsThroughImages(const std::vector<ArtPrimitive>& items)
+{
+    return std::any_of(items.begin(), items.end(), [](const ArtPrimitive& p) {
+        const bool faded = p.alpha < 1.0;
+        return (faded && p.kind == ArtPrimitive::Kind::Group && p.items.size() > 1) ||
+               (faded && p.fill && p.stroke) || paintsThroughImages(p.items);
+    });
+}
 } // namespace
 
 void Renderer::paintArt(const VectorArt& art, pixman_image_t* into, int x0, int y0) const
@@ -385,14 +396,13 @@ void Renderer::paintArt(const VectorArt& art, pixman_image_t* into, int x0, int 
         cairo_surface_flush(s);
         cairo_surface_destroy(s);
     };
-    if (size_t(stride) * size_t(h) <= kBanded) {
+    if (size_t(stride) * size_t(h) <= kBanded || !paintsThroughImages(art.items())) {
         paint(data, h, stride, 0);
         return;
     }
     // A band at a time with rows to spare round it (only the band's own are
-    // kept), so that what painting holds besides the pixels (a faded group's
-    // image, a shadow's mask) is a band's, not the whole art's: a sunburst
-    // background of 12 MiB would need as much again.
+    // kept), so that the images it paints through are a band's, not the whole
+    // art's: a sunburst background of 12 MiB would need as much again.
     std::vector<uint32_t> band(size_t(w) * size_t(kBand + 2 * kBandMargin));
     for (int y = 0; y < h; y += kBand) {
         const int top = std::max(0, y - kBandMargin), bottom = std::min(h, y + kBand + kBandMargin);
