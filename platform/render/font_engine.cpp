@@ -3,6 +3,7 @@
 #include <SDL2/SDL_ttf.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -126,7 +127,7 @@ FontEngine::~FontEngine()
     index_.clear();
     lru_.clear();
     for (auto& [key, f] : fonts_) {
-        TTF_CloseFont(f);
+        TTF_CloseFont(f.font);
     }
     if (ownsInit_) TTF_Quit();
 }
@@ -153,18 +154,24 @@ TTF_Font* FontEngine::font(const std::string& name, int eighths, int outlinePx) 
     eighths = std::max(eighths, 1);
     auto key = std::make_tuple(known, eighths, outlinePx);
     auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
+    if (it != fonts_.end()) {
+        it->second.used = ++fontUses_;
+        return it->second.font;
+    }
     if (fonts_.size() >= kMaxOpenFonts) {
         // Texts that shrink to fit open a size at a time; past this many the
-        // open sizes are let go (each holds a face and its glyph cache).
-        for (auto& [k, open] : fonts_) TTF_CloseFont(open);
-        fonts_.clear();
+        // size asked for least recently is let go (each holds a face and its
+        // glyph cache): the sizes in use stay open, and what they hold level.
+        auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
+                                       [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+        TTF_CloseFont(oldest->second.font);
+        fonts_.erase(oldest);
     }
     TTF_Font* f = TTF_OpenFontDPI(fileFor(known).c_str(), eighths, kDpi, kDpi);
     if (f == nullptr) throw std::runtime_error(std::string("font engine: ") + TTF_GetError());
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
-    fonts_.emplace(key, f);
+    fonts_.emplace(key, OpenFont{f, ++fontUses_});
     return f;
 }
 

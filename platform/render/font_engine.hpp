@@ -87,7 +87,13 @@ private:
 
     std::filesystem::path dir_;
     bool ownsInit_ = false;
-    mutable std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+    // The open sizes, and when each was last asked for.
+    struct OpenFont {
+        TTF_Font* font;
+        unsigned long used;
+    };
+    mutable std::map<std::tuple<std::string, int, int>, OpenFont> fonts_;
+    mutable unsigned long fontUses_ = 0;
     mutable std::unordered_map<std::string, Point> measured_; // per (font, text) at the reference size
     mutable std::map<std::string, bool> tabular_;
     mutable std::string scratch_;            // the measure cache's key, reused

@@ -364,6 +364,56 @@ void Renderer::clearCache()
     artBytes_ = 0;
 }
 
+namespace {
+constexpr int kBand = 256;                   // rows of large art painted at a time
+constexpr int kBandMargin = 32;              // rows painted beyond a band each side (past a shadow's blur)
+constexpr size_t kBanded = size_t(4) << 20; // art of more bytes than this may be painted in bands
+
+// Whether painting goes through images of its own as large as what it paints
+// on (a faded group of several items, a faded shape filled and stroked).
+bool paintsThroughImages(const std::vector<ArtPrimitive>& items)
+{
+    return std::any_of(items.begin(), items.end(), [](const ArtPrimitive& p) {
+        const bool faded = p.alpha < 1.0;
+        return (faded && p.kind == ArtPrimitive::Kind::Group && p.items.size() > 1) ||
+               (faded && p.fill && p.stroke) || paintsThroughImages(p.items);
+    });
+}
+} // namespace
+
+void Renderer::paintArt(const VectorArt& art, pixman_image_t* into, int x0, int y0) const
+{
+    const int w = pixman_image_get_width(into), h = pixman_image_get_height(into);
+    const int stride = pixman_image_get_stride(into);
+    auto* data = reinterpret_cast<unsigned char*>(pixman_image_get_data(into));
+    auto paint = [&](unsigned char* pixels, int rows, int rowBytes, int top) {
+        cairo_surface_t* s = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, w, rows, rowBytes);
+        cairo_t* cr = cairo_create(s);
+        cairo_translate(cr, -x0, -(y0 + top));
+        cairo_scale(cr, sx_, sy_);
+        art.paint(cr, *fonts_);
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        cairo_surface_destroy(s);
+    };
+    if (size_t(stride) * size_t(h) <= kBanded || !paintsThroughImages(art.items())) {
+        paint(data, h, stride, 0);
+        return;
+    }
+    // A band at a time with rows to spare round it (only the band's own are
+    // kept), so that the images it paints through are a band's, not the whole
+    // art's: a sunburst background of 12 MiB would need as much again.
+    std::vector<uint32_t> band(size_t(w) * size_t(kBand + 2 * kBandMargin));
+    for (int y = 0; y < h; y += kBand) {
+        const int top = std::max(0, y - kBandMargin), bottom = std::min(h, y + kBand + kBandMargin);
+        std::fill(band.begin(), band.end(), 0u);
+        paint(reinterpret_cast<unsigned char*>(band.data()), bottom - top, w * 4, top);
+        for (int row = y; row < std::min(h, y + kBand); ++row) {
+            std::memcpy(data + size_t(row) * size_t(stride), band.data() + size_t(row - top) * size_t(w), size_t(w) * 4);
+        }
+    }
+}
+
 const Renderer::Raster* Renderer::rasterFor(const std::shared_ptr<const ArtSource>& art)
 {
     Key key{art.get(), sx_, sy_};
@@ -378,6 +428,7 @@ const Renderer::Raster* Renderer::rasterFor(const std::shared_ptr<const ArtSourc
     }
 
     auto r = std::make_unique<Raster>();
+    r->serial = ++serials_;
     r->art = art;
     r->lastUsed = frames_;
     auto* va = dynamic_cast<const VectorArt*>(art.get());
@@ -389,18 +440,11 @@ const Renderer::Raster* Renderer::rasterFor(const std::shared_ptr<const ArtSourc
         r->oy = y0;
         r->w = std::clamp(x1 - x0, 1, 8192);
         r->h = std::clamp(y1 - y0, 1, 8192);
+        // Room is made first: the budget holds the new pixels too.
+        if (stage_ != nullptr) keepWithinBudget(*stage_, r->bytes());
         r->pixels = newPixels(r->w, r->h);
         pixman_image_t* img = r->pixels.get();
-        cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixman_image_get_data(img)),
-                                                                 CAIRO_FORMAT_ARGB32, r->w, r->h,
-                                                                 pixman_image_get_stride(img));
-        cairo_t* cr = cairo_create(s);
-        cairo_translate(cr, -x0, -y0);
-        cairo_scale(cr, sx_, sy_);
-        va->paint(cr, *fonts_);
-        cairo_destroy(cr);
-        cairo_surface_flush(s);
-        cairo_surface_destroy(s);
+        paintArt(*va, img, x0, y0);
         ++rasterisations_;
         r->tiles.reset(r->w, r->h);
         r->tiles.scan(img, {0, 0, r->w, r->h});
@@ -441,27 +485,32 @@ void Renderer::markHeld(const DisplayObject& o)
     }
 }
 
-void Renderer::keepWithinBudget(const Stage& stage)
+void Renderer::keepWithinBudget(const Stage& stage, size_t room)
 {
-    if (artBytes_ <= artBudget_) return;
+    if (artBytes_ + room <= artBudget_) return;
     auto drop = [this](auto it) {
         artBytes_ -= it->second->bytes();
         return rasters_.erase(it);
     };
     for (auto it = rasters_.begin(); it != rasters_.end();) it = it->second->art.expired() ? drop(it) : std::next(it);
-    if (artBytes_ <= artBudget_) return;
+    if (artBytes_ + room <= artBudget_) return;
     // What the stage holds stays; of the rest, the least recently drawn goes
-    // first, down to a little under the budget (so that the next few new arts
-    // do not each ask again).
+    // first (of those drawn last in the same render, the first made), down to
+    // a little under the budget (so that the next few new arts do not each
+    // ask again). The order depends on nothing but the play, so the memory
+    // a long play reaches does too.
     markHeld(stage);
     std::vector<decltype(rasters_)::iterator> others;
     for (auto it = rasters_.begin(); it != rasters_.end(); ++it) {
         if (it->second->lastUsed != frames_) others.push_back(it);
     }
-    std::sort(others.begin(), others.end(), [](auto a, auto b) { return a->second->lastUsed < b->second->lastUsed; });
-    const size_t goal = artBudget_ - artBudget_ / 8;
+    std::sort(others.begin(), others.end(), [](auto a, auto b) {
+        const Raster &x = *a->second, &y = *b->second;
+        return x.lastUsed != y.lastUsed ? x.lastUsed < y.lastUsed : x.serial < y.serial;
+    });
+    const size_t goal = artBudget_ - artBudget_ / 16;
     for (auto it : others) {
-        if (artBytes_ <= goal) break;
+        if (artBytes_ + room <= goal) break;
         drop(it);
     }
     for (auto it = timelineArt_.begin(); it != timelineArt_.end();) {
@@ -485,6 +534,7 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
     targetW_ = w;
     targetH_ = h;
     lastTarget_ = target;
+    stage_ = &stage;
     const PixelBox screen{0, 0, w, h};
     stageBox_ = boxOf({0, 0, stage.designWidth() * scaleX, stage.designHeight() * scaleY}).clipped(screen);
 
@@ -514,7 +564,7 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
         for (const auto& b : drawn_) cairo_surface_mark_dirty_rectangle(target, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
     }
     // A layer not drawn this frame is let go with its image.
-    // (Its memory is kept for the next new layer, up to a screen's worth: a layer
+    // (Its memory is kept for the next new layer, up to a quarter screen: a layer
     // hidden for a frame comes back without the system's fresh pages.)
     size_t spare = 0;
     for (const auto& s : spareStores_) spare += s->size();
@@ -524,7 +574,7 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
             continue;
         }
         auto& store = it->second->store;
-        if (store && spare + store->size() <= size_t(w) * size_t(h)) {
+        if (store && spare + store->size() <= size_t(w) * size_t(h) / 4) {
             spare += store->size();
             spareStores_.push_back(std::move(store));
         }
@@ -534,6 +584,7 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
     std::swap(previous_, ops_);
     ops_.clear();
     keepWithinBudget(stage);
+    stage_ = nullptr;
     ++frames_;
     return !drawn_.empty();
 }

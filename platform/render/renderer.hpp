@@ -18,6 +18,8 @@ typedef union pixman_image pixman_image_t;
 
 namespace platform {
 
+class VectorArt;
+
 // A pixman image shared by the records that draw it; the last one lets it go.
 using Pixels = std::shared_ptr<pixman_image_t>;
 
@@ -124,10 +126,12 @@ private:
         size_t operator()(const Key& k) const;
     };
 
+    // Paints the art into the image, its top-left pixel at (x0, y0) in scaled art units.
+    void paintArt(const VectorArt& art, pixman_image_t* into, int x0, int y0) const;
     // The art's raster at the current scale, made if it has none.
     const Raster* rasterFor(const std::shared_ptr<const ArtSource>& art);
-    // Lets go of art past the budget (see setArtBudget).
-    void keepWithinBudget(const Stage& stage);
+    // Lets go of art past the budget (see setArtBudget), `room` bytes more to come.
+    void keepWithinBudget(const Stage& stage, size_t room = 0);
     // Marks as used this render the rasters of the art a subtree holds, shown or
     // not (and what its clips' other frames show, as far as warming found it).
     void markHeld(const DisplayObject& o);
@@ -192,7 +196,7 @@ private:
     std::shared_ptr<FontEngine> fonts_;
     std::unordered_map<Key, std::unique_ptr<Raster>, KeyHash> rasters_;
     size_t artBytes_ = 0, artBudget_ = kDefaultArtBudget;
-    unsigned long rasterisations_ = 0;
+    unsigned long rasterisations_ = 0, serials_ = 0;
     // What warming found in the other frames of clips, by their timeline: it
     // counts as held by the stage while a clip of that timeline is on it.
     std::unordered_map<const void*, std::vector<std::weak_ptr<const ArtSource>>> timelineArt_;
@@ -220,6 +224,7 @@ private:
     std::vector<const DisplayObject*> coverPath_;
     long warmBudget_ = 0;
     cairo_surface_t* lastTarget_ = nullptr;
+    const Stage* stage_ = nullptr; // the stage being drawn, while it is
     bool partial_ = true;
     bool occlusion_ = true;
     bool ownSampling_ = true;

@@ -151,6 +151,7 @@ struct Renderer::Raster {
     int ox = 0, oy = 0, w = 0, h = 0;
     TileMap tiles;
     unsigned lastUsed = 0; // the render that last drew it, or found it on the stage
+    unsigned long serial = 0; // the order it was made in
     // Where its pixels that are not clear lie, worked out when first asked for
     // (see `reach`); `hulled` once it is.
     mutable Octagon hull;

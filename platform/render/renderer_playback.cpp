@@ -95,6 +95,8 @@ Pixels solid(unsigned argb, double alpha)
     return ownPixels(pixman_image_create_solid_fill(&c));
 }
 
+constexpr long kHiddenWorth = 64 * 64; // pixels of an image worth leaving out what hiders hide
+
 pixman_fixed_t fixed(double v) { return pixman_fixed_t(std::lround(v * 65536.0)); }
 
 // One area's drawing: the operations in order into the target, each clipped to
@@ -274,9 +276,10 @@ private:
         const Level& t = targets_.back();
         clipNow(t);
         pixman_region32_intersect_rect(&only_, &now_, r.x0 - t.ox, r.y0 - t.oy, unsigned(r.x1 - r.x0), unsigned(r.y1 - r.y0));
+        // (A small image costs less drawn whole than the regions' work.)
         for (size_t j : *hiders_) {
             const Op& h = ops_[j];
-            if (j <= k || !h.bounds.intersects(r)) continue;
+            if (j <= k || !h.bounds.intersects(r) || r.area() < kHiddenWorth) continue;
             if (!h.whole) {
                 scaledOpaque(h, t);
                 pixman_region32_subtract(&only_, &only_, &scaled_);

@@ -98,8 +98,8 @@ void Renderer::recordObject(const DisplayObject& o, const Matrix& parent, double
     push.kind = Op::Kind::PushGroup;
     push.bounds = boxOf(deviceExtent(o, parent, local)).clipped(clipBoxes_.back());
     push.tint = tint;
-    push.alpha = a;
-    recordSpan(push, Hasher{}.add(uint64_t(2)).add(push.bounds).add(uint64_t(tint.rgb)).add(tint.amount).add(a).h,
+    push.alpha = std::min(a, 1.0); // (more than full strength draws as full)
+    recordSpan(push, Hasher{}.add(uint64_t(2)).add(push.bounds).add(uint64_t(tint.rgb)).add(tint.amount).add(push.alpha).h,
                [&] { recordContent(o, parent, m, 1.0, crisp); });
 }
 
@@ -282,6 +282,7 @@ void Renderer::recordLayer(const Container& c, size_t first, size_t last, const 
 void Renderer::recordImage(const Pixels& pixels, const Raster* raster, int w, int h, const Matrix& toDevice,
                            double alpha, bool crisp, bool snap)
 {
+    alpha = std::min(alpha, 1.0); // a strength past full (a pulse overshooting) draws as full
     const Placement pl = place(toDevice, crisp, snap);
     Rect reach = pl.d.mapRect({0, 0, double(w), double(h)});
     if (pl.turned && raster) {
@@ -331,9 +332,9 @@ void Renderer::recordReel(const ReelWindow& w, const Matrix& parent, double alph
             Op f;
             f.kind = Op::Kind::Fill;
             f.argb = fill;
-            f.alpha = alpha;
+            f.alpha = std::min(alpha, 1.0);
             f.bounds = clipBoxes_.back();
-            f.hash = Hasher{}.add(context()).add(uint64_t(fill)).add(alpha).h;
+            f.hash = Hasher{}.add(context()).add(uint64_t(fill)).add(f.alpha).h;
             ops_.push_back(std::move(f));
         }
         if (const auto& strip = w.strip()) {

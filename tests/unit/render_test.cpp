@@ -3,6 +3,7 @@
 #include "platform/assets.hpp"
 #include "platform/render/font_engine.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/render/vector_art.hpp"
 
 #include <gtest/gtest.h>
 
@@ -481,6 +482,49 @@ TEST_F(RenderTest, ArtStaysWhileTheStageHoldsItAndGoesPastTheBudgetWhenLeft)
     render();
     EXPECT_EQ(renderer_.rasterisations(), shown);
     EXPECT_TRUE(near(rgbAt(canvas_, 35, 5), 0, 0, 255));
+}
+
+// Art too large to paint at once (a sunburst background past the screen) is
+// painted a band at a time: it comes out as art painted whole, across the
+// bands' edges too (a faded group's pieces and their blurred shadows there).
+TEST_F(RenderTest, LargeArtComesOutAsPaintedWhole)
+{
+    clip("large", R"({"name": "large", "layers": [{"art": [
+        {"type": "rect", "w": 1600, "h": 1400, "fill": {"radial": [800, 700, 900], "stops": [[0, "#ff8040"], [1, "#102060"]]}},
+        {"type": "group", "alpha": 0.6, "items": [
+            {"type": "rect", "x": 100, "y": 200, "w": 500, "h": 120, "r": 20, "fill": "#40ff80",
+             "shadow": {"dx": 6, "dy": 8, "blur": 14, "color": "#000000c0"}},
+            {"type": "polygon", "points": [[600, 240], [1150, 500], [700, 780]], "fill": "#ffffffa0",
+             "shadow": {"dx": -4, "dy": 6, "blur": 12, "color": "#20004080"}}]},
+        {"type": "ellipse", "cx": 300, "cy": 768, "r": 90, "fill": {"linear": [210, 0, 390, 0], "stops": [[0, "#ffd000"], [1, "#ff00ff60"]]},
+         "stroke": "#ffffff", "strokeWidth": 5}]}]})");
+    Stage stage(1600, 1400);
+    auto large = lib().create("large");
+    stage.addChild(large);
+    Renderer renderer(fonts());
+    Canvas canvas(1600, 1400);
+    renderer.render(stage, canvas.surface(), 1.0, 1.0);
+
+    // The same art painted at once onto a clear image, then over the black screen.
+    auto* shape = dynamic_cast<const Shape*>(large->childAt(0));
+    ASSERT_NE(shape, nullptr);
+    auto art = std::dynamic_pointer_cast<const VectorArt>(shape->art());
+    ASSERT_NE(art, nullptr);
+    Canvas whole(1600, 1400), screen(1600, 1400);
+    cairo_t* cr = cairo_create(whole.surface());
+    art->paint(cr, *fonts());
+    cairo_destroy(cr);
+    cr = cairo_create(screen.surface());
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, whole.surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    for (int y = 0; y < 1400; ++y) {
+        for (int x = 0; x < 1600; ++x) {
+            ASSERT_EQ(canvas.pixel(x, y), screen.pixel(x, y)) << "pixel " << x << "," << y;
+        }
+    }
 }
 
 // The renderer's own sampling of images drawn through a transform (where the
