@@ -42,6 +42,11 @@ reelMachine::reelMachine(platform::Runtime& rt, std::unique_ptr<machineHost> hos
     tournament::attachPanel(rt_, *this);
     lookUpChildren();
     presenter_ = def_.presenter ? def_.presenter(*this) : makePulsePresentation(*this);
+    // After the win's overlay (the presentation's), the pop-ups it may lay,
+    // the likeliest first: the art budget may have room for only some.
+    addsLater("levelUpMsg");
+    if (def_.levelBoostOffer) addsLater("level2xPopUp");
+    for (const char* popUp : {"miniGame", "outOfCredits", "tournyWon", "cardMiniGame", "congratsPageMc"}) addsLater(popUp);
     if (def_.settleStep) settle_ = def_.settleStep();
     if (def_.visitStartsWithoutStops) numOne = numTwo = numThree = kNone;
     if (def_.betControl == BetControl::ThreeCoin) {
@@ -49,6 +54,11 @@ reelMachine::reelMachine(platform::Runtime& rt, std::unique_ptr<machineHost> hos
         betMoneyValue = 1;
         betMoney = 3;
     }
+}
+
+void reelMachine::addsLater(const std::string& clip)
+{
+    showLater([&assets = rt_.assets(), clip] { return assets.create(clip); });
 }
 
 reelMachine::~reelMachine()

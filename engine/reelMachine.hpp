@@ -69,6 +69,9 @@ public:
     ~reelMachine() override;
 
     const machineDefinition& definition() const { return def_; }
+    // The library clip `clip` is among what the machine adds only when it shows
+    // it (a pop-up, a win's overlay): its art is made ready under the entry cover.
+    void addsLater(const std::string& clip);
     Phase phase() const;
     bool hasLeft() const { return left_; }
 

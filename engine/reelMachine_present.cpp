@@ -135,7 +135,11 @@ namespace {
 // The engine's pulse: each highlighted reel beeps through `beepSymbols`.
 class PulsePresenter : public WinPresentation {
 public:
-    explicit PulsePresenter(reelMachine& m) : m_(m) {}
+    explicit PulsePresenter(reelMachine& m) : m_(m)
+    {
+        const auto& p = m.definition().presentation;
+        if (p.colourOverlay) m.addsLater(p.colourOverlayClip);
+    }
 
     void start(const WinShown& w) override
     {

@@ -242,11 +242,20 @@ public:
     Rect localBounds() const override;
     const char* kindName() const override { return "container"; }
 
+    // What the container adds only when it shows it (a pop-up, a win's
+    // overlay), as makers of it: a renderer may build each once off the stage,
+    // to make its art ready beforehand (under a screen's entry cover). Nothing
+    // else runs them.
+    using Maker = std::function<DisplayObject::Ptr()>;
+    void showLater(Maker make) { later_.push_back(std::move(make)); }
+    const std::vector<Maker>& shownLater() const { return later_; }
+
 protected:
     void setStage(Stage* s) override;
 
 private:
     std::optional<Rect> clipRect_;
+    std::vector<Maker> later_;
     void attach(const DisplayObject::Ptr& child, size_t index);
     std::vector<DisplayObject::Ptr> children_;
     std::optional<Rect> nominal_;

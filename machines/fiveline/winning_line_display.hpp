@@ -42,6 +42,7 @@ public:
     WinningLineDisplay(engine::reelMachine& machine, FiveLineReels reels, LineDisplayLayout layout)
         : m_(machine), reels_(std::move(reels)), layout_(std::move(layout))
     {
+        m_.addsLater(layout_.overlayClip);
     }
 
     // The evaluation's paying lines; the first step when there is one.

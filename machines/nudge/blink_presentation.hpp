@@ -15,7 +15,11 @@ class BlinkPresentation : public engine::WinPresentation {
 public:
     static constexpr int kBlinksPerReel = 12;
 
-    explicit BlinkPresentation(engine::reelMachine& machine) : m_(machine) {}
+    explicit BlinkPresentation(engine::reelMachine& machine) : m_(machine)
+    {
+        const auto& p = machine.definition().presentation;
+        if (p.colourOverlay) machine.addsLater(p.colourOverlayClip);
+    }
 
     void start(const engine::WinShown& win) override;
     void step(int reel) override;

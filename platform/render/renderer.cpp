@@ -414,12 +414,12 @@ void Renderer::paintArt(const VectorArt& art, pixman_image_t* into, int x0, int 
     }
 }
 
-const Renderer::Raster* Renderer::rasterFor(const std::shared_ptr<const ArtSource>& art)
+const Renderer::Raster* Renderer::rasterFor(const std::shared_ptr<const ArtSource>& art, bool spare)
 {
     Key key{art.get(), sx_, sy_};
     auto it = rasters_.find(key);
     if (it != rasters_.end() && !it->second->art.expired()) {
-        it->second->lastUsed = frames_;
+        if (!spare) it->second->lastUsed = frames_;
         return it->second.get();
     }
     if (it != rasters_.end()) {
@@ -430,7 +430,7 @@ const Renderer::Raster* Renderer::rasterFor(const std::shared_ptr<const ArtSourc
     auto r = std::make_unique<Raster>();
     r->serial = ++serials_;
     r->art = art;
-    r->lastUsed = frames_;
+    r->lastUsed = spare ? 0 : frames_;
     auto* va = dynamic_cast<const VectorArt*>(art.get());
     const Rect e = va ? va->extent() : Rect{};
     if (!e.empty()) {
@@ -440,6 +440,7 @@ const Renderer::Raster* Renderer::rasterFor(const std::shared_ptr<const ArtSourc
         r->oy = y0;
         r->w = std::clamp(x1 - x0, 1, 8192);
         r->h = std::clamp(y1 - y0, 1, 8192);
+        if (spare && artBytes_ + r->bytes() > artBudget_) return nullptr;
         // Room is made first: the budget holds the new pixels too.
         if (stage_ != nullptr) keepWithinBudget(*stage_, r->bytes());
         r->pixels = newPixels(r->w, r->h);
@@ -552,6 +553,7 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
     recordObject(stage, scaling(scaleX, scaleY), 1.0, false);
     cover_ = nullptr;
     coverPath_.clear();
+    std::erase_if(laterArt_, [](const auto& l) { return l.second.owner.expired(); });
 
     drawn_ = whole ? std::vector<PixelBox>{screen} : changedAreas(ops_, previous_, screen, layerChanges_);
     if (!drawn_.empty()) {

@@ -128,8 +128,10 @@ private:
 
     // Paints the art into the image, its top-left pixel at (x0, y0) in scaled art units.
     void paintArt(const VectorArt& art, pixman_image_t* into, int x0, int y0) const;
-    // The art's raster at the current scale, made if it has none.
-    const Raster* rasterFor(const std::shared_ptr<const ArtSource>& art);
+    // The art's raster at the current scale, made if it has none. `spare`: only
+    // in room the budget has to spare (else null), and as never drawn (the
+    // first to go when room is needed) until it is.
+    const Raster* rasterFor(const std::shared_ptr<const ArtSource>& art, bool spare = false);
     // Lets go of art past the budget (see setArtBudget), `room` bytes more to come.
     void keepWithinBudget(const Stage& stage, size_t room = 0);
     // Marks as used this render the rasters of the art a subtree holds, shown or
@@ -168,15 +170,22 @@ private:
     // before the cover and is not one of them lies under it).
     bool onCoverPath(const DisplayObject& o) const;
     // Rasterises, within `warmBudget_`, the art a hidden subtree holds: its
-    // shapes shown or not, its reels' strips (`strip`: `o` is one) and its
-    // clips' other frames.
+    // shapes shown or not, its reels' strips (`strip`: `o` is one), its clips'
+    // other frames and, in the art budget's spare room, what its containers
+    // will add.
+    using ArtList = std::vector<std::weak_ptr<const ArtSource>>;
     void warm(const DisplayObject& o, bool strip = false);
-    void warmArt(const std::shared_ptr<const ArtSource>& art);
-    // A clip's other frames' art (see framesArt), warmed.
-    void warmFrames(const DisplayObject& o);
+    void warmArt(const std::shared_ptr<const ArtSource>& art, bool spare = false);
+    void warmArts(const ArtList& arts, bool spare = false);
+    // Adds the art a subtree built off the stage holds, its clips' other frames' too.
+    void collectArt(const DisplayObject& d, ArtList& arts, int depth);
     // The art a timeline's frames show beyond what every frame shows, found
     // once by building them (null while the warming budget is spent).
-    const std::vector<std::weak_ptr<const ArtSource>>* framesArt(const Timeline& t, int depth);
+    const ArtList* framesArt(const Timeline& t, int depth);
+    // The art of what a container will add (see Container::showLater), found
+    // by building it once, a maker at a time while the warming budget lasts
+    // (null for a container no shared pointer owns).
+    const ArtList* laterArt(const Container& c);
 
     // ---- playback (renderer_playback.cpp)
     // Where operations are drawn: an image whose top-left pixel is device
@@ -199,7 +208,15 @@ private:
     unsigned long rasterisations_ = 0, serials_ = 0;
     // What warming found in the other frames of clips, by their timeline: it
     // counts as held by the stage while a clip of that timeline is on it.
-    std::unordered_map<const void*, std::vector<std::weak_ptr<const ArtSource>>> timelineArt_;
+    std::unordered_map<const void*, ArtList> timelineArt_;
+    // What warming found of what containers will add, by container (it goes
+    // with its container).
+    struct Later {
+        std::weak_ptr<const DisplayObject> owner;
+        size_t built = 0; // the makers built so far
+        ArtList arts;
+    };
+    std::unordered_map<const Container*, Later> laterArt_;
 
     std::vector<Op> ops_, previous_;     // this frame's operations and the last drawn frame's
     std::vector<std::vector<uint32_t>> groupPixels_; // the playback's groups' pixels, kept for the next frames

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <exception>
 
 namespace platform {
 
@@ -69,21 +69,26 @@ bool Renderer::onCoverPath(const DisplayObject& o) const
     return std::find(coverPath_.begin(), coverPath_.end(), &o) != coverPath_.end();
 }
 
-void Renderer::warmArt(const std::shared_ptr<const ArtSource>& art)
+void Renderer::warmArt(const std::shared_ptr<const ArtSource>& art, bool spare)
 {
     auto it = rasters_.find(Key{art.get(), sx_, sy_});
     if (it != rasters_.end() && !it->second->art.expired()) {
-        it->second->lastUsed = frames_; // kept for when the cover lifts
+        if (!spare) it->second->lastUsed = frames_; // kept for when the cover lifts
     } else if (warmBudget_ > 0) {
-        const Raster* r = rasterFor(art);
-        warmBudget_ -= long(r->w) * r->h;
+        // Ready to be drawn, and to hide what lies below it pixel for pixel.
+        const Raster* r = rasterFor(art, spare);
+        if (r && r->pixels) r->tiles.opaqueRuns(r->pixels.get());
+        warmBudget_ -= r ? long(r->w) * r->h : 0;
     }
 }
 
 void Renderer::warm(const DisplayObject& o, bool strip)
 {
     // All the screen holds, shown or not (hidden, faded out, shrunk to nothing:
-    // a pop-up before it opens), is made ready for when it shows.
+    // a pop-up before it opens), is made ready for when it shows. What it
+    // will add (see Container::showLater) is too, as far as the art budget has
+    // room to spare: no other art goes for it (the lobby's, to come back to),
+    // and it gives its room back first.
     if (o.drawnElsewhere() && !strip) return;
     switch (o.kind()) {
     case DisplayObject::Kind::Shape:
@@ -92,54 +97,77 @@ void Renderer::warm(const DisplayObject& o, bool strip)
     case DisplayObject::Kind::Reel:
         if (const auto& s = static_cast<const ReelWindow&>(o).strip()) warm(*s, true);
         break;
-    case DisplayObject::Kind::Container:
-        for (const auto& k : static_cast<const Container&>(o).children()) warm(*k);
-        warmFrames(o);
+    case DisplayObject::Kind::Container: {
+        auto& c = static_cast<const Container&>(o);
+        for (const auto& k : c.children()) warm(*k);
+        auto* clip = dynamic_cast<const Clip*>(&o);
+        if (const auto* arts = clip && clip->timeline() ? framesArt(*clip->timeline(), 0) : nullptr) warmArts(*arts);
+        if (const auto* arts = laterArt(c)) warmArts(*arts, true);
         break;
+    }
     default:
         break;
     }
 }
 
-void Renderer::warmFrames(const DisplayObject& o)
+void Renderer::warmArts(const ArtList& arts, bool spare)
 {
-    auto* clip = dynamic_cast<const Clip*>(&o);
-    if (clip == nullptr || !clip->timeline()) return;
-    if (const auto* arts = framesArt(*clip->timeline(), 0)) {
-        for (const auto& art : *arts) {
-            if (auto a = art.lock()) warmArt(a);
+    for (const auto& art : arts) {
+        if (auto a = art.lock()) warmArt(a, spare);
+    }
+}
+
+void Renderer::collectArt(const DisplayObject& d, ArtList& arts, int depth)
+{
+    warmBudget_ -= kBuildCost;
+    if (d.kind() == DisplayObject::Kind::Shape) {
+        if (const auto& art = static_cast<const Shape&>(d).art()) arts.push_back(art);
+    } else if (d.kind() == DisplayObject::Kind::Reel) {
+        if (const auto& s = static_cast<const ReelWindow&>(d).strip()) collectArt(*s, arts, depth);
+    } else if (d.kind() == DisplayObject::Kind::Container) {
+        for (const auto& k : static_cast<const Container&>(d).children()) collectArt(*k, arts, depth);
+        auto* clip = dynamic_cast<const Clip*>(&d);
+        if (const auto* more = clip && clip->timeline() ? framesArt(*clip->timeline(), depth + 1) : nullptr) {
+            arts.insert(arts.end(), more->begin(), more->end());
         }
     }
 }
 
-const std::vector<std::weak_ptr<const ArtSource>>* Renderer::framesArt(const Timeline& t, int depth)
+const Renderer::ArtList* Renderer::framesArt(const Timeline& t, int depth)
 {
     auto found = timelineArt_.find(&t);
     if (found != timelineArt_.end()) return &found->second;
     if (warmBudget_ <= 0 || depth >= kFrameDepth) return nullptr;
     // (An empty list while it is made: a timeline inside itself ends there.)
     auto& arts = timelineArt_[&t];
-    std::function<void(const DisplayObject&)> collect = [&](const DisplayObject& d) {
-        warmBudget_ -= kBuildCost;
-        if (d.kind() == DisplayObject::Kind::Shape) {
-            if (const auto& art = static_cast<const Shape&>(d).art()) arts.push_back(art);
-        } else if (d.kind() == DisplayObject::Kind::Reel) {
-            if (const auto& s = static_cast<const ReelWindow&>(d).strip()) collect(*s);
-        } else if (d.kind() == DisplayObject::Kind::Container) {
-            for (const auto& k : static_cast<const Container&>(d).children()) collect(*k);
-            auto* clip = dynamic_cast<const Clip*>(&d);
-            if (clip && clip->timeline()) {
-                if (const auto* more = framesArt(*clip->timeline(), depth + 1)) arts.insert(arts.end(), more->begin(), more->end());
-            }
-        }
-    };
     for (const auto& layer : t.layers) {
         // Only the children of some frames: those of every frame are on the stage already.
         if ((layer.first > 1 || layer.last < t.frames) && layer.make) {
-            if (auto built = layer.make()) collect(*built);
+            if (auto built = layer.make()) collectArt(*built, arts, depth);
         }
     }
     return &arts;
+}
+
+const Renderer::ArtList* Renderer::laterArt(const Container& c)
+{
+    const auto& makers = c.shownLater();
+    if (makers.empty()) return nullptr;
+    auto owner = c.weak_from_this();
+    if (owner.expired()) return nullptr;
+    Later& later = laterArt_[&c];
+    if (later.owner.expired()) later = Later{owner, 0, {}}; // (new, or another container's that was here)
+    // A maker at a time, while the budget lasts.
+    for (; later.built < makers.size() && warmBudget_ > 0; ++later.built) {
+        DisplayObject::Ptr built;
+        try {
+            built = makers[later.built]();
+        } catch (const std::exception&) {
+            // (Whatever failed fails again when the container makes it.)
+        }
+        if (built) collectArt(*built, later.arts, 0);
+    }
+    return &later.arts;
 }
 
 } // namespace platform

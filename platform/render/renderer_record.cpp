@@ -236,8 +236,11 @@ void Renderer::recordLayer(const Container& c, size_t first, size_t last, const 
     if (!img.pixels || img.w != w || img.h != h) {
         const size_t rows = layer.store ? layer.store->size() / size_t(layer.capacity) : 0;
         if (!layer.store || w > layer.capacity || size_t(h) > rows) {
-            // Room for a little growth each way, in memory a layer let go left if it is large enough.
-            layer.capacity = w + w / 8 + 16;
+            // Room for a little growth each way (for one over half the screen,
+            // the screen's width: what shows beside it later, a button after a
+            // win, needs no new memory), in memory a layer let go left if it
+            // is large enough.
+            layer.capacity = std::max(w + w / 8 + 16, 2 * w > targetW_ ? targetW_ : 0);
             const size_t need = size_t(layer.capacity) * size_t(h + h / 8 + 16);
             auto spare = std::find_if(spareStores_.begin(), spareStores_.end(),
                                       [&](const auto& s) { return s.use_count() == 1 && s->size() >= need; });

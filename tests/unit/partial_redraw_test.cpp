@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -262,6 +263,73 @@ TEST_F(PartialRedrawScene, ACoverOverTheStageHidesWhatLiesBelowItInTheStripToo)
     }
 }
 
+// What a screen adds only when it shows it (a pop-up, a win's overlay) is
+// built off the stage under a cover, once, and is ready when it shows; a maker
+// that fails leaves the others to be built, and without a cover none is. The
+// next screen's (another visit's) is built for it in turn.
+TEST_F(PartialRedrawScene, WhatAScreenAddsLaterIsReadyWhenItShows)
+{
+    Stage stage(200, 200);
+    TwinRenderers twins(sharedFonts(), 200, 200);
+    auto cover = lib_->create("cover");
+    for (const char* later : {"ring", "dot"}) {
+        SCOPED_TRACE(later);
+        auto screen = std::make_shared<Container>();
+        screen->addChild(lib_->create("back"));
+        int built = 0;
+        screen->showLater([&]() -> DisplayObject::Ptr {
+            ++built;
+            throw std::runtime_error("clips/broken.json: invalid JSON");
+        });
+        screen->showLater([&, later] {
+            ++built;
+            return lib_->create(later);
+        });
+        stage.addChild(screen);
+        for (int frame = 0; frame < 30; ++frame) {
+            if (frame == 5) stage.addChild(cover);
+            if (frame == 20) stage.removeChild(cover.get());
+            if (frame == 25) screen->addChild(lib_->create(later));
+            const unsigned long rasterised = twins.partial.rasterisations();
+            ASSERT_EQ(twins.renderAndCompare(stage), "") << "frame " << frame;
+            if (frame < 6) {
+                EXPECT_EQ(built, 0) << "frame " << frame;
+            }
+            if (frame >= 20) {
+                EXPECT_EQ(twins.partial.rasterisations(), rasterised) << "frame " << frame;
+            }
+        }
+        // Each maker once by each renderer that warms (the partial and the whole one).
+        EXPECT_EQ(built, 4);
+        stage.removeChild(screen.get());
+    }
+}
+
+// What a screen adds later is made ready only in room the art budget spares:
+// with none, nothing the stage holds goes for it and it is made when it shows.
+TEST_F(PartialRedrawScene, WhatAScreenAddsLaterTakesOnlyRoomTheBudgetSpares)
+{
+    for (bool room : {true, false}) {
+        SCOPED_TRACE(room ? "room to spare" : "no room");
+        Stage stage(200, 200);
+        auto screen = std::make_shared<Container>();
+        screen->addChild(lib_->create("back"));
+        screen->showLater([&] { return lib_->create("ring"); });
+        stage.addChild(screen);
+        stage.addChild(lib_->create("cover"));
+        Renderer r(sharedFonts());
+        Canvas canvas(200, 200);
+        r.render(stage, canvas.surface(), 1.0, 1.0);
+        if (!room) r.setArtBudget(r.cachedArtBytes());
+        for (int frame = 0; frame < 10; ++frame) r.render(stage, canvas.surface(), 1.0, 1.0);
+        const unsigned long before = r.rasterisations();
+        EXPECT_EQ(r.cachedArt(), room ? 3u : 2u); // the back and the cover stay
+        screen->addChildAt(lib_->create("ring"), 1);
+        r.render(stage, canvas.surface(), 1.0, 1.0);
+        EXPECT_EQ(r.rasterisations(), before + (room ? 0 : 1));
+    }
+}
+
 TEST_F(PartialRedrawScene, InvalidateAndANewScaleDrawEverything)
 {
     Stage stage(200, 200);
@@ -384,6 +452,71 @@ TEST(PartialRedrawGameArt, NoFrameOfPlayRasterisesArtThatWasReady)
     }
     fs::remove_all(o.dataDir);
 }
+
+// A machine's first visit in the process, from the lobby: from the cover's
+// lifting through spins until a win, its count-up, its presentation and the
+// pop-ups after it, no frame rasterises art (the overlay and pop-ups it makes
+// only then were made ready under the cover). One-line machines with the
+// pulse, the blink, the five lines' display and the wild multiplier's.
+class PartialRedrawFirstVisit : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PartialRedrawFirstVisit, ItsWinAndPopUpsRasteriseNothing)
+{
+    const std::string name = GetParam();
+    HeadlessPlatform::Options o;
+    o.assetDir = QUENMARA_ASSET_DIR;
+    o.assetsOnFirstUse = true; // as the game starts
+    o.dataDir = fs::temp_directory_path() / ("partial-redraw-first-" + std::to_string(::getpid()));
+    fs::remove_all(o.dataDir);
+    {
+        HeadlessPlatform hp(o);
+        hp.log().setEcho(false);
+        auto game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
+        machines::registerMachines(*game);
+        game->playerProfile.set("levelNumber", StoreValue::number(125));
+        hp.runtime().stage().addChild(game);
+        engine::reelMachine* machine = nullptr;
+        bool overlay = false, popUp = false;
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                hp.frames(1);
+                hp.renderFrame();
+                if (machine == nullptr) continue;
+                overlay = overlay || machine->colorOver;
+                popUp = popUp || machine->findChild("level2xPopUp") || machine->findChild("levelUpMsg");
+            }
+        };
+        frames(5 * Runtime::kFramesPerSecond);
+        game->openMachine(name);
+        while (game->loadingPageScreen) frames(1);
+        machine = dynamic_cast<engine::reelMachine*>(game->findChild(name));
+        ASSERT_NE(machine, nullptr);
+        const unsigned long ready = hp.renderer().rasterisations();
+        bool won = false;
+        for (int spin = 0; spin < 40 && !won; ++spin) {
+            frames(Runtime::kFramesPerSecond / 2);
+            game->balanceMoney = 1000000;
+            machine->spin();
+            while (machine->phase() == engine::reelMachine::Phase::Spinning) frames(1);
+            won = machine->phase() == engine::reelMachine::Phase::CountingUp;
+            while (machine->phase() != engine::reelMachine::Phase::Idle) frames(1);
+        }
+        frames(3 * Runtime::kFramesPerSecond);
+        EXPECT_TRUE(won);
+        EXPECT_TRUE(overlay);
+        EXPECT_TRUE(popUp);
+        EXPECT_EQ(hp.renderer().rasterisations(), ready);
+        // Back in the lobby, nothing it showed was let go for what the machine might add.
+        game->openLobby(machine, false);
+        machine = nullptr;
+        frames(Runtime::kFramesPerSecond);
+        EXPECT_EQ(hp.renderer().rasterisations(), ready);
+        hp.runtime().stage().removeChild(game.get());
+    }
+    fs::remove_all(o.dataDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, PartialRedrawFirstVisit, ::testing::Values("game1", "game9", "game15", "game16"));
 
 INSTANTIATE_TEST_SUITE_P(Canvas, PartialRedrawGame,
                          ::testing::Values(Screen{800, false, true}, Screen{800, false, false}, Screen{845, true, true}),
