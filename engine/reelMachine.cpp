@@ -46,7 +46,9 @@ reelMachine::reelMachine(platform::Runtime& rt, std::unique_ptr<machineHost> hos
     // the likeliest first: the art budget may have room for only some.
     addsLater("levelUpMsg");
     if (def_.levelBoostOffer) addsLater("level2xPopUp");
-    for (const char* popUp : {"miniGame", "outOfCredits", "tournyWon", "cardMiniGame", "congratsPageMc"}) addsLater(popUp);
+    for (const char* popUp : {"miniGame", "outOfCredits", "tournyWon", "cardMiniGame", "congratsPageMc"}) {
+        addsLater(popUp);
+    }
     if (def_.settleStep) settle_ = def_.settleStep();
     if (def_.visitStartsWithoutStops) numOne = numTwo = numThree = kNone;
     if (def_.betControl == BetControl::ThreeCoin) {

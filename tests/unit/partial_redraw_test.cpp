@@ -349,6 +349,39 @@ TEST_F(PartialRedrawScene, InvalidateAndANewScaleDrawEverything)
     EXPECT_LT(r.lastDrawn()[0].area(), 400L * 400L / 4);
 }
 
+// The real game headless at level 125 (every machine unlocked) on the stage,
+// in a data folder of its own that goes with it; `onFirstUse`: its assets
+// read as the game starts, each on its first use.
+struct RealGame {
+    struct Folder {
+        explicit Folder(fs::path p) : path(std::move(p)) { fs::remove_all(path); }
+        ~Folder() { fs::remove_all(path); }
+        fs::path path;
+    };
+    static HeadlessPlatform::Options options(const fs::path& dir, bool onFirstUse)
+    {
+        HeadlessPlatform::Options o;
+        o.assetDir = QUENMARA_ASSET_DIR;
+        o.assetsOnFirstUse = onFirstUse;
+        o.dataDir = dir;
+        return o;
+    }
+    explicit RealGame(const std::string& tag, bool onFirstUse = false)
+        : folder(fs::temp_directory_path() / (tag + "-" + std::to_string(::getpid()))),
+          hp(options(folder.path, onFirstUse))
+    {
+        hp.log().setEcho(false);
+        game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
+        machines::registerMachines(*game);
+        game->playerProfile.set("levelNumber", StoreValue::number(125));
+        hp.runtime().stage().addChild(game);
+    }
+    ~RealGame() { hp.runtime().stage().removeChild(game.get()); }
+    Folder folder;
+    HeadlessPlatform hp;
+    std::shared_ptr<shell::Main> game;
+};
+
 // The real game: the lobby for a while, then every machine through a spin; in
 // the headless screen (sampled by our own code and by pixman), and in the
 // desktop's canvas, with the banner strip under the stage, from each
@@ -366,91 +399,69 @@ class PartialRedrawGame : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(PartialRedrawGame, LobbyAndMachinesMatchWholeFrames)
 {
-    HeadlessPlatform::Options o;
-    o.assetDir = QUENMARA_ASSET_DIR;
-    o.dataDir = fs::temp_directory_path() / ("partial-redraw-game-" + std::to_string(::getpid()));
-    fs::remove_all(o.dataDir);
-    {
-        HeadlessPlatform hp(o);
-        hp.log().setEcho(false);
-        auto game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
-        machines::registerMachines(*game);
-        game->playerProfile.set("levelNumber", StoreValue::number(125));
-        hp.runtime().stage().addChild(game);
-        TwinRenderers twins(hp.fonts(), 480, GetParam().height);
-        twins.setOwnSampling(GetParam().ownSampling);
-        auto run = [&](int frames, const std::string& where) {
-            for (int i = 0; i < frames; ++i) {
-                hp.frames(1);
-                // (Against a frame that draws what is hidden too, every fourth frame.)
-                std::string diff = twins.renderAndCompare(hp.runtime().stage(), 1.0, i % 4 == 0);
-                ASSERT_EQ(diff, "") << where << ", frame " << i;
-            }
-        };
-        run(5 * Runtime::kFramesPerSecond, "lobby");
-        for (const auto& name : machines::machineNames()) {
-            if (!hp.assets()->has(name)) continue;
-            game->openMachine(name);
-            if (GetParam().entries) {
-                run(4 * Runtime::kFramesPerSecond, name + " entry");
-            } else {
-                hp.frames(4 * Runtime::kFramesPerSecond); // past the splash cover
-                twins.renderAndCompare(hp.runtime().stage());
-            }
-            auto* machine = dynamic_cast<engine::reelMachine*>(game->findChild(name));
-            ASSERT_NE(machine, nullptr) << name;
-            game->balanceMoney = 100000;
-            machine->spin();
-            run(150, name);
-            game->openLobby(machine, false);
-            hp.frames(Runtime::kFramesPerSecond);
+    RealGame g("partial-redraw-game");
+    auto& hp = g.hp;
+    auto& game = g.game;
+    TwinRenderers twins(hp.fonts(), 480, GetParam().height);
+    twins.setOwnSampling(GetParam().ownSampling);
+    auto run = [&](int frames, const std::string& where) {
+        for (int i = 0; i < frames; ++i) {
+            hp.frames(1);
+            // (Against a frame that draws what is hidden too, every fourth frame.)
+            std::string diff = twins.renderAndCompare(hp.runtime().stage(), 1.0, i % 4 == 0);
+            ASSERT_EQ(diff, "") << where << ", frame " << i;
         }
-        hp.runtime().stage().removeChild(game.get());
+    };
+    run(5 * Runtime::kFramesPerSecond, "lobby");
+    for (const auto& name : machines::machineNames()) {
+        if (!hp.assets()->has(name)) continue;
+        game->openMachine(name);
+        if (GetParam().entries) {
+            run(4 * Runtime::kFramesPerSecond, name + " entry");
+        } else {
+            hp.frames(4 * Runtime::kFramesPerSecond); // past the splash cover
+            twins.renderAndCompare(hp.runtime().stage());
+        }
+        auto* machine = dynamic_cast<engine::reelMachine*>(game->findChild(name));
+        ASSERT_NE(machine, nullptr) << name;
+        game->balanceMoney = 100000;
+        machine->spin();
+        run(150, name);
+        game->openLobby(machine, false);
+        hp.frames(Runtime::kFramesPerSecond);
     }
-    fs::remove_all(o.dataDir);
 }
 
 // Under a machine's entry cover all its screen holds is made ready: neither
 // the frame the cover lifts nor a spin after a long rest rasterises art.
 TEST(PartialRedrawGameArt, NoFrameOfPlayRasterisesArtThatWasReady)
 {
-    HeadlessPlatform::Options o;
-    o.assetDir = QUENMARA_ASSET_DIR;
-    o.dataDir = fs::temp_directory_path() / ("partial-redraw-art-" + std::to_string(::getpid()));
-    fs::remove_all(o.dataDir);
-    {
-        HeadlessPlatform hp(o);
-        hp.log().setEcho(false);
-        auto game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
-        machines::registerMachines(*game);
-        game->playerProfile.set("levelNumber", StoreValue::number(125));
-        hp.runtime().stage().addChild(game);
-        auto frames = [&](int n) {
-            for (int i = 0; i < n; ++i) {
-                hp.frames(1);
-                hp.renderFrame();
-            }
-        };
-        frames(5 * Runtime::kFramesPerSecond);
-        for (const char* name : {"game1", "game13", "game9", "game15", "game16"}) {
-            SCOPED_TRACE(name);
-            game->openMachine(name);
-            while (game->loadingPageScreen) frames(1);
-            const unsigned long ready = hp.renderer().rasterisations();
-            frames(6 * Runtime::kFramesPerSecond); // the cover lifts, then a long rest
-            auto* machine = dynamic_cast<engine::reelMachine*>(game->findChild(name));
-            ASSERT_NE(machine, nullptr);
-            game->balanceMoney = 100000;
-            machine->spin();
-            frames(1);
-            EXPECT_EQ(hp.renderer().rasterisations(), ready);
-            while (machine->phase() != engine::reelMachine::Phase::Idle) frames(1);
-            game->openLobby(machine, false);
-            frames(Runtime::kFramesPerSecond);
+    RealGame g("partial-redraw-art");
+    auto& hp = g.hp;
+    auto& game = g.game;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            hp.frames(1);
+            hp.renderFrame();
         }
-        hp.runtime().stage().removeChild(game.get());
+    };
+    frames(5 * Runtime::kFramesPerSecond);
+    for (const char* name : {"game1", "game13", "game9", "game15", "game16"}) {
+        SCOPED_TRACE(name);
+        game->openMachine(name);
+        while (game->loadingPageScreen) frames(1);
+        const unsigned long ready = hp.renderer().rasterisations();
+        frames(6 * Runtime::kFramesPerSecond); // the cover lifts, then a long rest
+        auto* machine = dynamic_cast<engine::reelMachine*>(game->findChild(name));
+        ASSERT_NE(machine, nullptr);
+        game->balanceMoney = 100000;
+        machine->spin();
+        frames(1);
+        EXPECT_EQ(hp.renderer().rasterisations(), ready);
+        while (machine->phase() != engine::reelMachine::Phase::Idle) frames(1);
+        game->openLobby(machine, false);
+        frames(Runtime::kFramesPerSecond);
     }
-    fs::remove_all(o.dataDir);
 }
 
 // A machine's first visit in the process, from the lobby: from the cover's
@@ -463,57 +474,45 @@ class PartialRedrawFirstVisit : public ::testing::TestWithParam<const char*> {};
 TEST_P(PartialRedrawFirstVisit, ItsWinAndPopUpsRasteriseNothing)
 {
     const std::string name = GetParam();
-    HeadlessPlatform::Options o;
-    o.assetDir = QUENMARA_ASSET_DIR;
-    o.assetsOnFirstUse = true; // as the game starts
-    o.dataDir = fs::temp_directory_path() / ("partial-redraw-first-" + std::to_string(::getpid()));
-    fs::remove_all(o.dataDir);
-    {
-        HeadlessPlatform hp(o);
-        hp.log().setEcho(false);
-        auto game = std::make_shared<shell::Main>(hp.runtime(), shell::GameSettings{});
-        machines::registerMachines(*game);
-        game->playerProfile.set("levelNumber", StoreValue::number(125));
-        hp.runtime().stage().addChild(game);
-        engine::reelMachine* machine = nullptr;
-        bool overlay = false, popUp = false;
-        auto frames = [&](int n) {
-            for (int i = 0; i < n; ++i) {
-                hp.frames(1);
-                hp.renderFrame();
-                if (machine == nullptr) continue;
-                overlay = overlay || machine->colorOver;
-                popUp = popUp || machine->findChild("level2xPopUp") || machine->findChild("levelUpMsg");
-            }
-        };
-        frames(5 * Runtime::kFramesPerSecond);
-        game->openMachine(name);
-        while (game->loadingPageScreen) frames(1);
-        machine = dynamic_cast<engine::reelMachine*>(game->findChild(name));
-        ASSERT_NE(machine, nullptr);
-        const unsigned long ready = hp.renderer().rasterisations();
-        bool won = false;
-        for (int spin = 0; spin < 40 && !won; ++spin) {
-            frames(Runtime::kFramesPerSecond / 2);
-            game->balanceMoney = 1000000;
-            machine->spin();
-            while (machine->phase() == engine::reelMachine::Phase::Spinning) frames(1);
-            won = machine->phase() == engine::reelMachine::Phase::CountingUp;
-            while (machine->phase() != engine::reelMachine::Phase::Idle) frames(1);
+    RealGame g("partial-redraw-first", true);
+    auto& hp = g.hp;
+    auto& game = g.game;
+    engine::reelMachine* machine = nullptr;
+    bool overlay = false, popUp = false;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            hp.frames(1);
+            hp.renderFrame();
+            if (machine == nullptr) continue;
+            overlay = overlay || machine->colorOver;
+            popUp = popUp || machine->findChild("level2xPopUp") || machine->findChild("levelUpMsg");
         }
-        frames(3 * Runtime::kFramesPerSecond);
-        EXPECT_TRUE(won);
-        EXPECT_TRUE(overlay);
-        EXPECT_TRUE(popUp);
-        EXPECT_EQ(hp.renderer().rasterisations(), ready);
-        // Back in the lobby, nothing it showed was let go for what the machine might add.
-        game->openLobby(machine, false);
-        machine = nullptr;
-        frames(Runtime::kFramesPerSecond);
-        EXPECT_EQ(hp.renderer().rasterisations(), ready);
-        hp.runtime().stage().removeChild(game.get());
+    };
+    frames(5 * Runtime::kFramesPerSecond);
+    game->openMachine(name);
+    while (game->loadingPageScreen) frames(1);
+    machine = dynamic_cast<engine::reelMachine*>(game->findChild(name));
+    ASSERT_NE(machine, nullptr);
+    const unsigned long ready = hp.renderer().rasterisations();
+    bool won = false;
+    for (int spin = 0; spin < 40 && !won; ++spin) {
+        frames(Runtime::kFramesPerSecond / 2);
+        game->balanceMoney = 1000000;
+        machine->spin();
+        while (machine->phase() == engine::reelMachine::Phase::Spinning) frames(1);
+        won = machine->phase() == engine::reelMachine::Phase::CountingUp;
+        while (machine->phase() != engine::reelMachine::Phase::Idle) frames(1);
     }
-    fs::remove_all(o.dataDir);
+    frames(3 * Runtime::kFramesPerSecond);
+    EXPECT_TRUE(won);
+    EXPECT_TRUE(overlay);
+    EXPECT_TRUE(popUp);
+    EXPECT_EQ(hp.renderer().rasterisations(), ready);
+    // Back in the lobby, nothing it showed was let go for what the machine might add.
+    game->openLobby(machine, false);
+    machine = nullptr;
+    frames(Runtime::kFramesPerSecond);
+    EXPECT_EQ(hp.renderer().rasterisations(), ready);
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, PartialRedrawFirstVisit, ::testing::Values("game1", "game9", "game15", "game16"));
