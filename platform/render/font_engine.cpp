@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace platform {
@@ -167,7 +169,14 @@ TTF_Font* FontEngine::font(const std::string& name, int eighths, int outlinePx) 
         TTF_CloseFont(oldest->second.font);
         fonts_.erase(oldest);
     }
-    TTF_Font* f = TTF_OpenFontDPI(fileFor(known).c_str(), eighths, kDpi, kDpi);
+    // From the font file's bytes, read once: a size opened later (and each
+    // glyph it loads) reads no file.
+    auto& bytes = files_[known];
+    if (bytes.empty()) {
+        std::ifstream in(fileFor(known), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    TTF_Font* f = TTF_OpenFontDPIRW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, eighths, kDpi, kDpi);
     if (f == nullptr) throw std::runtime_error(std::string("font engine: ") + TTF_GetError());
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (outlinePx > 0) TTF_SetFontOutline(f, outlinePx);

@@ -16,6 +16,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 typedef union pixman_image pixman_image_t;
@@ -92,6 +93,7 @@ private:
         TTF_Font* font;
         unsigned long used;
     };
+    mutable std::map<std::string, std::vector<char>> files_; // the font files' bytes the open sizes read
     mutable std::map<std::tuple<std::string, int, int>, OpenFont> fonts_;
     mutable unsigned long fontUses_ = 0;
     mutable std::unordered_map<std::string, Point> measured_; // per (font, text) at the reference size

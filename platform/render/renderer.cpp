@@ -549,6 +549,13 @@ bool Renderer::render(const Stage& stage, cairo_surface_t* target, double scaleX
     const DisplayObject* cover = findCover(stage, scaling(scaleX, scaleY));
     warmBudget_ = occlusion_ && cover != nullptr && cover == lastCover_ ? kWarmPixels : 0;
     lastCover_ = cover;
+    // So is the groups' first buffer: the groups play draws (a row of tinted
+    // symbols) fit in a quarter of the target, and fresh pages cost a frame of
+    // play a fault each.
+    if (warmBudget_ > 0) {
+        if (groupPixels_.empty()) groupPixels_.resize(1);
+        groupPixels_[0].resize(std::max(groupPixels_[0].size(), size_t(w) * size_t(h) / 4));
+    }
     cover_ = cover;
     recordObject(stage, scaling(scaleX, scaleY), 1.0, false);
     cover_ = nullptr;
