@@ -243,9 +243,9 @@ public:
     const char* kindName() const override { return "container"; }
 
     // What the container adds only when it shows it (a pop-up, a win's
-    // overlay), as makers of it: a renderer may build each once off the stage,
-    // to make its art ready beforehand (under a screen's entry cover). Nothing
-    // else runs them.
+    // overlay), as makers of it, the likeliest first: a renderer may build each
+    // once off the stage, to make its art ready beforehand (under a screen's
+    // entry cover, for a container a shared pointer owns). Nothing else runs them.
     using Maker = std::function<DisplayObject::Ptr()>;
     void showLater(Maker make) { later_.push_back(std::move(make)); }
     const std::vector<Maker>& shownLater() const { return later_; }
