@@ -38,8 +38,15 @@ std::shared_ptr<SoundChannel> HeadlessAudio::play(const std::string& name)
     auto channel = std::make_shared<TrackedChannel>();
     const double endMs = nowMs_ + library_.duration(name) * 1000.0;
     pending_.emplace(std::make_pair(endMs, nextSeq_++), Pending{channel, name});
-    plays_.push_back(Play{name, nowMs_});
+    plays_.add(Play{name, nowMs_});
+    ++playCounts_[name];
     return channel;
+}
+
+int HeadlessAudio::playCount(const std::string& name) const
+{
+    auto it = playCounts_.find(name);
+    return it == playCounts_.end() ? 0 : it->second;
 }
 
 bool HeadlessAudio::hasSound(const std::string& name) const

@@ -3,13 +3,13 @@
 // long as its sound, so completions arrive when they would on a device. Used by
 // tests, by headless runs and by the desktop backend when there is no sound card.
 #include "platform/audio.hpp"
+#include "platform/recent.hpp"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace platform {
 
@@ -49,12 +49,15 @@ public:
     // end-time order (plays ending together in play order), each exactly once.
     void poll(double nowMs, EventQueue& queue) override;
 
-    // Every successful play, for tests.
+    // The successful plays, for tests: the recent ones in order (numbered from
+    // the first play), and how many of each sound since the start.
     struct Play {
         std::string name;
         double atMs = 0.0;
     };
-    const std::vector<Play>& plays() const { return plays_; }
+    static constexpr size_t kKeptPlays = 1024;
+    const RecentHistory<Play>& plays() const { return plays_; }
+    int playCount(const std::string& name) const;
     double nowMs() const { return nowMs_; }
     // Plays that have neither ended nor been stopped.
     std::size_t activeCount() const;
@@ -73,7 +76,8 @@ private:
     };
     // Keyed by (end time, play order); stopped plays are dropped when reached.
     std::map<std::pair<double, uint64_t>, Pending> pending_;
-    std::vector<Play> plays_;
+    RecentHistory<Play> plays_{kKeptPlays};
+    std::map<std::string, int> playCounts_;
 };
 
 } // namespace platform

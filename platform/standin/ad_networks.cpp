@@ -44,13 +44,8 @@ void AdEventOutbox::poll(EventQueue& queue)
 
 bool StandInAdMob::record(const std::string& call)
 {
-    calls_.push_back(call);
+    calls_.add(call);
     return failing_.count(call) == 0;
-}
-
-int StandInAdMob::callCount(const std::string& call) const
-{
-    return static_cast<int>(std::count(calls_.begin(), calls_.end(), call));
 }
 
 void StandInAdMob::setFailing(const std::string& call, bool failing)
@@ -215,13 +210,8 @@ void StandInAdMob::poll(EventQueue& queue)
 
 bool StandInVungle::record(const std::string& call)
 {
-    calls_.push_back(call);
+    calls_.add(call);
     return failing_.count(call) == 0;
-}
-
-int StandInVungle::callCount(const std::string& call) const
-{
-    return static_cast<int>(std::count(calls_.begin(), calls_.end(), call));
 }
 
 int StandInVungle::loadCount(const std::string& placement) const

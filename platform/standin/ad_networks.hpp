@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins for the two ad networks, shared by the desktop and the test
 // backend. They keep what a network keeps (loaded ads, the banner, what is on
-// the screen), record every call, and raise the network's events on a later
+// the screen), record the calls (how many of each, and the last few in
+// order: a game left running holds no more), and raise the network's events on a later
 // frame, when polled. What happens on the screen is a presenter's: on a desktop
 // an overlay the player closes (ad_overlay.hpp); in tests there is none and the
 // script ends interstitials and videos itself.
@@ -9,6 +10,7 @@
 // Fill: a filled network has an ad ready now and after every load request (the
 // load completes at the next poll); an empty one has none and loads nothing.
 #include "platform/ads.hpp"
+#include "platform/recent.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -63,6 +65,23 @@ private:
     int64_t polls_ = 0;
     std::vector<Pending> pending_;
     std::vector<std::function<void()>> lastGroup_;
+};
+
+// A stand-in's calls: the recent ones in order, and how many of each ever.
+struct AdCallRecord {
+    static constexpr size_t kKept = 256;
+    RecentHistory<std::string> recent{kKept};
+    std::map<std::string, int> counts;
+    void add(const std::string& call)
+    {
+        recent.add(call);
+        ++counts[call];
+    }
+    int count(const std::string& call) const
+    {
+        auto it = counts.find(call);
+        return it == counts.end() ? 0 : it->second;
+    }
 };
 
 // Handlers registered by key with a weak owner (one registration per key).
@@ -140,9 +159,10 @@ public:
     bool interstitialLoaded() const { return interLoaded_; }
     bool interstitialShown() const { return interShown_; }
     bool videoPlaying() const { return videoPlaying_; }
-    // Each call by name ("init", "showBanner", "loadInterstitial", ...), in order.
-    const std::vector<std::string>& calls() const { return calls_; }
-    int callCount(const std::string& call) const;
+    // The recent calls by name ("init", "showBanner", "loadInterstitial", ...),
+    // in order, and how many times each was made since the start.
+    const RecentHistory<std::string>& calls() const { return calls_.recent; }
+    int callCount(const std::string& call) const { return calls_.count(call); }
     const std::string& lastUnitId() const { return lastUnit_; }
 
 private:
@@ -160,7 +180,7 @@ private:
     bool startedEvents_ = true;
     std::string lastUnit_;
     std::set<std::string> failing_;
-    std::vector<std::string> calls_;
+    AdCallRecord calls_;
     AdEventOutbox outbox_;
     std::map<AdMobEvent, AdHandlers<std::function<void()>>> handlers_;
 };
@@ -188,8 +208,8 @@ public:
     bool created() const { return created_; }
     bool videoPlaying() const { return playing_; }
     const std::vector<std::string>& placements() const { return placements_; }
-    const std::vector<std::string>& calls() const { return calls_; }
-    int callCount(const std::string& call) const;
+    const RecentHistory<std::string>& calls() const { return calls_.recent; }
+    int callCount(const std::string& call) const { return calls_.count(call); }
     int loadCount(const std::string& placement) const;
     const VungleAdConfig& lastPlayConfig() const { return lastConfig_; }
     AdOrientation globalOrientation() const { return globalOrientation_; }
@@ -208,7 +228,7 @@ private:
     VungleAdConfig lastConfig_;
     AdOrientation globalOrientation_ = AdOrientation::MatchVideo;
     std::set<std::string> failing_;
-    std::vector<std::string> calls_;
+    AdCallRecord calls_;
     AdEventOutbox outbox_;
     AdHandlers<std::function<void(const VungleAdFinished&)>> finished_;
 };

@@ -132,6 +132,44 @@ TEST(AdStandIn, FillAndLoads)
     EXPECT_FALSE(admob.dismissInterstitial());
 }
 
+// A game left running shows ads for hours: both networks keep how many times
+// each call was made and the latest calls in order, no more than a few hundred.
+TEST(AdStandIn, ALongPlayKeepsTheCountsAndTheLatestCalls)
+{
+    StandInAdMob admob("ID");
+    StandInVungle vungle;
+    const int rounds = int(platform::AdCallRecord::kKept);
+    for (int i = 0; i < rounds; ++i) {
+        admob.loadInterstitial("unit");
+        admob.showInterstitial();
+        admob.dismissInterstitial();
+        vungle.loadAd("placement");
+        vungle.setGlobalOrientation(platform::AdOrientation::MatchVideo);
+    }
+    admob.setBannerVisible(false);
+    EXPECT_EQ(admob.callCount("loadInterstitial"), rounds);
+    EXPECT_EQ(admob.callCount("showInterstitial"), rounds);
+    EXPECT_EQ(admob.callCount("hideBannerView"), 1);
+    EXPECT_EQ(admob.callCount("init"), 0);
+    EXPECT_EQ(vungle.callCount("loadAd"), rounds);
+    EXPECT_EQ(vungle.loadCount("placement"), rounds);
+
+    struct Case {
+        const platform::RecentHistory<std::string>& calls;
+        size_t total;
+        std::vector<std::string> latest;
+    };
+    for (const auto& c : {Case{admob.calls(), size_t(2 * rounds + 1),
+                               {"loadInterstitial", "showInterstitial", "hideBannerView"}},
+                          Case{vungle.calls(), size_t(2 * rounds), {"setGlobalOrientation", "loadAd", "setGlobalOrientation"}}}) {
+        EXPECT_EQ(c.calls.total(), c.total);
+        EXPECT_EQ(c.calls.oldest(), c.total - platform::AdCallRecord::kKept);
+        std::vector<std::string> kept(c.calls.begin(), c.calls.end());
+        ASSERT_EQ(kept.size(), platform::AdCallRecord::kKept);
+        EXPECT_EQ(std::vector<std::string>(kept.end() - 3, kept.end()), c.latest) << c.total;
+    }
+}
+
 TEST(AdStandIn, TheDeviceIdentityIsMadeOnceAndKept)
 {
     auto dir = std::filesystem::temp_directory_path() / ("quenmara-device-id-" + std::to_string(::getpid()));

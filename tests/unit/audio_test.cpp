@@ -460,7 +460,7 @@ TEST_F(HeadlessAudioTest, RecordsPlaysAndVolume)
     audio.play("short");
     step(75);
     audio.play("long");
-    ASSERT_EQ(audio.plays().size(), 2u);
+    ASSERT_EQ(audio.plays().total(), 2u);
     EXPECT_EQ(audio.plays()[0].name, "short");
     EXPECT_EQ(audio.plays()[0].atMs, 40.0);
     EXPECT_EQ(audio.plays()[1].name, "long");
@@ -472,6 +472,32 @@ TEST_F(HeadlessAudioTest, RecordsPlaysAndVolume)
         audio.setGlobalVolume(set);
         EXPECT_EQ(audio.globalVolume(), got) << set;
     }
+}
+
+// A game left running plays sounds for hours: the record keeps the counts
+// and the latest plays in order, and no more than its capacity of them.
+TEST_F(HeadlessAudioTest, ALongPlayKeepsTheCountsAndTheLatestPlays)
+{
+    const size_t many = 3 * platform::HeadlessAudio::kKeptPlays + 5;
+    for (size_t i = 0; i < many; ++i) {
+        step(double(i));
+        audio.play(i % 3 == 0 ? "short" : "long");
+    }
+    const auto& plays = audio.plays();
+    EXPECT_EQ(plays.total(), many);
+    EXPECT_EQ(audio.playCount("short"), int((many + 2) / 3));
+    EXPECT_EQ(audio.playCount("long"), int(many - (many + 2) / 3));
+    EXPECT_EQ(audio.playCount("medium"), 0);
+    ASSERT_EQ(plays.oldest(), many - platform::HeadlessAudio::kKeptPlays);
+    size_t place = plays.oldest();
+    for (const auto& p : plays) {
+        EXPECT_EQ(p.name, place % 3 == 0 ? "short" : "long") << place;
+        EXPECT_EQ(p.atMs, double(place)) << place;
+        EXPECT_EQ(plays[place].atMs, double(place)) << place;
+        ++place;
+    }
+    EXPECT_EQ(place, many);
+    EXPECT_EQ(plays.back().atMs, double(many - 1));
 }
 
 TEST_F(HeadlessAudioTest, SilentSoundsStillRunAndComplete)

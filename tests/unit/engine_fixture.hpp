@@ -525,12 +525,7 @@ protected:
     double symbolAt(double position) const { return def().stripMaps[0].apply(position); }
 
     // The sounds played so far, by name.
-    int plays(const std::string& name)
-    {
-        int n = 0;
-        for (const auto& p : hp->audio().plays()) n += p.name == name;
-        return n;
-    }
+    int plays(const std::string& name) { return hp->audio().playCount(name); }
 
     std::unique_ptr<platform::HeadlessPlatform> hp;
     std::unique_ptr<engine::standaloneHost> hostStore;

@@ -201,7 +201,7 @@ TEST_F(EngineTest, LeftWhileTheReelsTurnTheWinIsPaidOffScreen)
     tap("spin_btn");
     frames(30);
     std::weak_ptr<engine::game1> alive = machine;
-    int sounds = static_cast<int>(hp->audio().plays().size());
+    int sounds = static_cast<int>(hp->audio().plays().total());
     rt().stage().removeChild(machine.get());
     EXPECT_TRUE(called(*host, "remove2xTimer"));
     machine.reset(); // only what still runs holds it now
@@ -212,7 +212,7 @@ TEST_F(EngineTest, LeftWhileTheReelsTurnTheWinIsPaidOffScreen)
     EXPECT_EQ(host->balance, balance - 50 + 500);
     EXPECT_EQ(profileScore(), balance - 50 + 500);
     // Gone quiet: no reel stop, win sound or end sound after leaving.
-    EXPECT_EQ(static_cast<int>(hp->audio().plays().size()), sounds);
+    EXPECT_EQ(static_cast<int>(hp->audio().plays().total()), sounds);
     // Its presentation does not run off screen: once the count-up is over nothing holds it.
     EXPECT_TRUE(alive.expired());
     // The back key no longer reaches it.

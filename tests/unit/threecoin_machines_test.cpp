@@ -265,9 +265,9 @@ TEST_F(Game2Machine, SpinSoundsCycleAndTheTenthIsTheFirst)
 {
     std::vector<std::string> heard;
     for (int spin = 1; spin <= 10; ++spin) {
-        size_t before = hp->audio().plays().size();
+        size_t before = hp->audio().plays().total();
         tap("spin_btn");
-        for (size_t i = before; i < hp->audio().plays().size(); ++i) {
+        for (size_t i = before; i < hp->audio().plays().total(); ++i) {
             const auto& name = hp->audio().plays()[i].name;
             if (name.rfind("spinSound", 0) == 0) heard.push_back(name);
         }
@@ -349,10 +349,10 @@ TEST_F(Game13Machine, LeavingMidSpinCreditsTheWinOnce)
     tap("spin_btn");
     frames(30);
     rt().stage().removeChild(machine.get());
-    const size_t heard = hp->audio().plays().size();
+    const size_t heard = hp->audio().plays().total();
     for (int i = 0; i < 600; ++i) frames(1);
     // Off screen it finishes silently and shows nothing: no sound, no pulse, no reveal.
-    EXPECT_EQ(hp->audio().plays().size(), heard);
+    EXPECT_EQ(hp->audio().plays().total(), heard);
     for (int k = 1; k <= 3; ++k) EXPECT_DOUBLE_EQ(machine->winClip(k)->alpha(), 0.0) << k;
     EXPECT_EQ(machine->phase(), engine::reelMachine::Phase::Idle);
     EXPECT_EQ(host->balance, start - 3 + 120);
@@ -365,7 +365,7 @@ TEST_F(Game2Machine, ForcedStopsOverTenThousandSeededSpins)
 {
     int forced = 0, spins = 10000;
     for (int spin = 0; spin < spins; ++spin) {
-        size_t before = hp->audio().plays().size();
+        size_t before = hp->audio().plays().total();
         host->spins = 1; // no mini game nor level-up in the way
         host->profile.set("diamond", platform::StoreValue::number(0));
         tap("spin_btn");
@@ -378,7 +378,7 @@ TEST_F(Game2Machine, ForcedStopsOverTenThousandSeededSpins)
                 << "spin " << spin << ": " << v;
         }
         int big = 0;
-        for (size_t i = before; i < hp->audio().plays().size(); ++i) big += hp->audio().plays()[i].name == "bigWinStop";
+        for (size_t i = before; i < hp->audio().plays().total(); ++i) big += hp->audio().plays()[i].name == "bigWinStop";
         // Only reel 3, never forced, may stop on the wild's cell.
         EXPECT_EQ(big, machine->numThree == 0 ? 1 : 0) << "spin " << spin;
     }

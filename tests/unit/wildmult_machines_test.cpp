@@ -384,7 +384,7 @@ TYPED_TEST(WildFamilyTest, LeftMidSpinPaysOnceAndIsFreed)
     this->tap("spin_btn");
     this->frames(30);
     std::weak_ptr<TypeParam> alive = this->machine;
-    const auto sounds = this->hp->audio().plays().size();
+    const auto sounds = this->hp->audio().plays().total();
     this->rt().stage().removeChild(this->machine.get());
     const int64_t win = [&] {
         const auto& d = this->def();
@@ -396,7 +396,7 @@ TYPED_TEST(WildFamilyTest, LeftMidSpinPaysOnceAndIsFreed)
     EXPECT_TRUE(alive.expired());
     EXPECT_EQ(this->host->balance, balance - 50 + win);
     EXPECT_EQ(this->profileScore(), balance - 50 + win);
-    EXPECT_EQ(this->hp->audio().plays().size(), sounds);
+    EXPECT_EQ(this->hp->audio().plays().total(), sounds);
     this->frames(120);
     EXPECT_EQ(this->host->balance, balance - 50 + win);
 }

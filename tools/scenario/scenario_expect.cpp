@@ -377,7 +377,7 @@ bool Runner::expectSound(const std::vector<std::string>& w, std::string& error)
     const auto& plays = audio.plays();
     if (platform_->runtime().frameCount() != soundFrame_) {
         soundFrom_ = soundTo_;
-        soundTo_ = plays.size();
+        soundTo_ = plays.total();
         soundFrame_ = platform_->runtime().frameCount();
     }
     if (!audio.hasSound(name)) {
@@ -397,17 +397,22 @@ bool Runner::expectSound(const std::vector<std::string>& w, std::string& error)
         error = "not a count: " + w[4];
         return false;
     }
+    if (soundFrom_ < plays.oldest()) {
+        error = "more than " + std::to_string(plays.capacity()) +
+                " sounds played since the previous sound expectation: expect sounds sooner";
+        return false;
+    }
     int n = 0;
     std::ostringstream window;
     window.precision(3);
-    for (size_t i = soundFrom_; i < plays.size(); ++i) {
+    for (size_t i = soundFrom_; i < plays.total(); ++i) {
         n += plays[i].name == name ? 1 : 0;
         window << (i == soundFrom_ ? "" : ", ") << plays[i].name << " at " << std::fixed << plays[i].atMs / 1000.0 << " s";
     }
     if (n != static_cast<int>(want)) {
         error = name + " played " + std::to_string(n) + (n == 1 ? " time" : " times") +
                 " since the previous sound expectation (plays: " +
-                (plays.size() == soundFrom_ ? std::string("none") : window.str()) + ")";
+                (plays.total() == soundFrom_ ? std::string("none") : window.str()) + ")";
         return false;
     }
     return true;
